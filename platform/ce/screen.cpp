@@ -1,0 +1,19 @@
+// The device screen: 240 x 320, the navigation bar over the top 26 pixels and the menu bar
+// over the bottom 26; the work area lies between the navigation bar and the screen's bottom,
+// as the handheld reports it.
+#define CE_HOST_SIDE
+#include "ce_store.h"
+
+BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni)
+{
+    if (action == SPI_GETWORKAREA) {
+        if (!value) {
+            SetLastError(ERROR_INVALID_PARAMETER);
+            return FALSE;
+        }
+        RECT *r = (RECT *)value;
+        SetRect(r, 0, CE_NAVBAR_HEIGHT, CE_SCREEN_WIDTH, CE_SCREEN_HEIGHT);
+        return TRUE;
+    }
+    return ::SystemParametersInfoW(action, param, value, winIni);
+}
