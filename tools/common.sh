@@ -1,0 +1,79 @@
+# Shared by ./tarnwick, ./test and the other launchers: packages, build, Wine prefixes, Xvfb.
+# Source it; it defines functions only.
+
+TARNWICK_ROOT=${TARNWICK_ROOT:-$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)}
+TARNWICK_BUILD=${TARNWICK_BUILD:-$TARNWICK_ROOT/build}
+export WINEDEBUG=${WINEDEBUG:--all}
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-"mscoree,mshtml="}
+
+note() { printf '%s\n' "$*" >&2; }
+
+# Installs the Debian packages the project needs when any is missing.
+ensure_packages() {
+  local pkgs=(wine wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+              mingw-w64-x86-64-dev cmake make python3 xvfb xauth fonts-wine gcab imagemagick xdotool x11-utils
+              googletest procps)
+  local missing=()
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  note "installing: ${missing[*]}"
+  local sudo=; [ "$(id -u)" -ne 0 ] && sudo=sudo
+  $sudo apt-get update -q >/dev/null || return 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null || return 1
+}
+
+# Configures (once) and builds everything that is out of date.
+build_all() {
+  if [ ! -f "$TARNWICK_BUILD/CMakeCache.txt" ]; then
+    cmake -S "$TARNWICK_ROOT" -B "$TARNWICK_BUILD" -DCMAKE_TOOLCHAIN_FILE="$TARNWICK_ROOT/cmake/mingw-w64.cmake" \
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$TARNWICK_BUILD.configure.log" 2>&1 \
+      || { cat "$TARNWICK_BUILD.configure.log" >&2; return 1; }
+  fi
+  cmake --build "$TARNWICK_BUILD" -j"$(nproc)" >"$TARNWICK_BUILD.build.log" 2>&1 \
+    || { tail -n 60 "$TARNWICK_BUILD.build.log" >&2; return 1; }
+}
+
+# Makes a Wine prefix fit for the handheld and the tests: fonts that Wine uses only when they are
+# in the prefix, no 2-second pauses for unmanaged windows, and the document associations.
+prepare_prefix() {
+  local prefix=$1
+  if [ ! -f "$prefix/.tarnwick-ready" ]; then
+    mkdir -p "$prefix"
+    WINEPREFIX=$prefix wineboot -i >/dev/null 2>&1 </dev/null
+    WINEPREFIX=$prefix wineserver -w
+    local fonts="$prefix/drive_c/windows/Fonts"
+    mkdir -p "$fonts"
+    for f in tahoma.ttf tahomabd.ttf sserife.fon marlett.ttf; do
+      [ -f /usr/share/wine/fonts/$f ] && cp /usr/share/wine/fonts/$f "$fonts/"
+    done
+    WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+    WINEPREFIX=$prefix wine reg add 'HKCU\Software\Wine\X11 Driver' /v Decorated /d N /f >/dev/null 2>&1 </dev/null
+    WINEPREFIX=$prefix wineserver -w
+    touch "$prefix/.tarnwick-ready"
+  fi
+}
+
+# Starts a private Xvfb of the given size on a free display; sets DISPLAY and XVFB_PID.
+start_xvfb() {
+  local size=${1:-240x320x24} n
+  for n in $(seq 90 140); do
+    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 </dev/null &
+    XVFB_PID=$!
+    for _ in $(seq 50); do
+      [ -e /tmp/.X11-unix/X$n ] && { export DISPLAY=":$n"; return 0; }
+      kill -0 $XVFB_PID 2>/dev/null || break
+      sleep 0.1
+    done
+  done
+  note "cannot start Xvfb"; return 1
+}
+
+# The Windows form of a host path.
+winpath() { winepath -w "$1" 2>/dev/null; }
+
+# Document associations of a handheld in a device prefix (written by the shell stand-ins' owner
+# in tools/associations.sh when present).
+[ -f "$TARNWICK_ROOT/tools/associations.sh" ] && . "$TARNWICK_ROOT/tools/associations.sh"
