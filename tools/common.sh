@@ -77,3 +77,74 @@ winpath() { winepath -w "$1" 2>/dev/null; }
 # Document associations of a handheld in a device prefix (written by the shell stand-ins' owner
 # in tools/associations.sh when present).
 [ -f "$TARNWICK_ROOT/tools/associations.sh" ] && . "$TARNWICK_ROOT/tools/associations.sh"
+
+# Creates a device folder when it has no object store yet: its Wine prefix (the device's
+# registry), the image from tools/default-device.txt, its ROM list and capacities.
+#   DIR/store       the object store, "\" of the device
+#   DIR/rom.txt     the ROM list
+#   DIR/device.ini  capacities of the store and the card
+#   DIR/prefix      the Wine prefix
+make_device() {
+  local dir=$1
+  mkdir -p "$dir"
+  dir=$(cd "$dir" && pwd)
+  prepare_prefix "$dir/prefix"
+  if [ ! -d "$dir/store" ]; then
+    note "creating the device in $dir"
+    WINEPREFIX="$dir/prefix" wine "$TARNWICK_BUILD/bin/mkdevice.exe" \
+      "$(WINEPREFIX="$dir/prefix" winpath "$TARNWICK_ROOT/tools/default-device.txt")" \
+      "$(WINEPREFIX="$dir/prefix" winpath "$dir")" \
+      "$(WINEPREFIX="$dir/prefix" winpath "$TARNWICK_BUILD/bin/device")" </dev/null \
+      || { note "cannot create the device"; rm -rf "$dir/store"; return 1; }
+    if declare -F associate_documents >/dev/null; then
+      associate_documents "$dir/prefix" "$(WINEPREFIX="$dir/prefix" winpath "$dir/store/Windows/pword.exe")"
+    fi
+  fi
+  # The program itself lives on the device, where an installation puts it.
+  local app="$dir/store/Program Files/Tarnwick"
+  mkdir -p "$app"
+  if [ ! -f "$app/Tarnwick.exe" ] || [ "$TARNWICK_BUILD/bin/Tarnwick.exe" -nt "$app/Tarnwick.exe" ]; then
+    cp "$TARNWICK_BUILD/bin/Tarnwick.exe" "$app/Tarnwick.exe"
+  fi
+}
+
+# Starts Tarnwick from the device's image in the device's prefix.
+start_on_device() {
+  local dir
+  dir=$(cd "$1" && pwd)
+  export WINEPREFIX="$dir/prefix"
+  export CE_DEVICE_DIR
+  CE_DEVICE_DIR=$(winpath "$dir")
+  local exe="$dir/store/Program Files/Tarnwick/Tarnwick.exe"
+  echo "device folder: $dir"
+  echo "WINEPREFIX: $WINEPREFIX"
+  if [ -n "${DISPLAY:-}" ]; then
+    echo "DISPLAY: $DISPLAY"
+    wine "$exe"
+    return
+  fi
+  start_xvfb 240x320x24
+  echo "DISPLAY: $DISPLAY (private Xvfb)"
+  local pid
+  wine "$exe" </dev/null >/dev/null 2>&1 &
+  pid=$!
+  trap 'kill $pid 2>/dev/null; wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null; exit 0' INT TERM
+  local shown=
+  for _ in $(seq 300); do
+    if xdotool search --onlyvisible --name '^Tarnwick$' >/dev/null 2>&1; then shown=1; break; fi
+    kill -0 $pid 2>/dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$shown" ]; then
+    note "Tarnwick's main window did not appear"
+    kill $pid 2>/dev/null; kill $XVFB_PID 2>/dev/null
+    return 1
+  fi
+  sleep 1
+  local shot="$dir/screenshot.png"
+  import -window root "$shot"
+  echo "screenshot: $shot"
+  echo "running; press Ctrl+C to stop"
+  wait $pid || true
+  kill $XVFB_PID 2>/dev/null || true
+}

@@ -49,6 +49,10 @@ BOOL   CeGetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller, PULARGE
 HANDLE CeCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                      DWORD disposition, DWORD flags, HANDLE templateFile);
 
+// The device path of a module of this process when it lies in the image (a program started from
+// the device), else its host path.
+DWORD CeGetModuleFileNameW(HMODULE module, LPWSTR name, DWORD cchName);
+
 // The device's screen: a 240 x 320 display with the navigation bar above the work area and the
 // menu bar below it.
 BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
@@ -73,6 +77,7 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 #undef GetDiskFreeSpaceEx
 #undef CreateFile
 #undef SystemParametersInfo
+#undef GetModuleFileName
 #define FindFirstFileW        CeFindFirstFileW
 #define FindNextFileW         CeFindNextFileW
 #define FindClose             CeFindClose
@@ -86,6 +91,7 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 #define GetDiskFreeSpaceExW   CeGetDiskFreeSpaceExW
 #define CreateFileW           CeCreateFileW
 #define SystemParametersInfoW CeSystemParametersInfoW
+#define GetModuleFileNameW    CeGetModuleFileNameW
 #define FindFirstFile         CeFindFirstFileW
 #define FindNextFile          CeFindNextFileW
 #define GetFileAttributes     CeGetFileAttributesW
@@ -98,4 +104,5 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 #define GetDiskFreeSpaceEx    CeGetDiskFreeSpaceExW
 #define CreateFile            CeCreateFileW
 #define SystemParametersInfo  CeSystemParametersInfoW
+#define GetModuleFileName     CeGetModuleFileNameW
 #endif

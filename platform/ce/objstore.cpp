@@ -287,3 +287,19 @@ DWORD StoreDeviceAttributes(const std::wstring &device, DWORD hostAttributes)
         attrs |= FILE_ATTRIBUTE_TEMPORARY;
     return attrs;
 }
+
+DWORD CeGetModuleFileNameW(HMODULE module, LPWSTR name, DWORD cchName)
+{
+    wchar_t host[MAX_PATH * 2];
+    DWORD n = ::GetModuleFileNameW(module, host, ARRAYSIZE(host));
+    if (n == 0 || n >= ARRAYSIZE(host) || !name || cchName == 0)
+        return 0;
+    wchar_t device[MAX_PATH];
+    LPCWSTR result = CeStoreDevicePath(host, device, ARRAYSIZE(device)) ? device : host;
+    // Cut to the buffer as the platform does: the count excludes the terminator.
+    if (FAILED(StringCchCopyW(name, cchName, result))) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return cchName;
+    }
+    return (DWORD)wcslen(name);
+}
