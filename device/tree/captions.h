@@ -1,0 +1,49 @@
+// Item captions and pictures: size texts, the insertion of one item, the tree's image list with
+// its fixed, per-type and per-file pictures, and the re-caption on a change of ShowFileSize.
+#pragma once
+
+#include "ce.h"
+
+// Pictures of the tree's image list.
+enum {
+    OpenFolderPicture = 0,
+    ClosedFolderPicture = 1,
+    ProgramPicture = 2,
+    RomFilePicture = 3,
+    DocumentPicture = 4,
+    DevicePicture = 5,
+    FirstTypePicture = 6, // the twelve per-type icons, 6 to 17, while TrueIcon is on
+};
+
+const int FreeIconSlotCount = 500;
+
+// Fixed pictures at the front of the main tree's image list (6, or 18 with the type icons).
+extern int BaseImageCount;
+// Indexes of per-file pictures whose items were removed, ready for reuse; 0 marks an empty entry.
+extern int FreeIconSlots[FreeIconSlotCount];
+// On only while the Browse For Folder dialog fills its tree: files are left out.
+extern bool FoldersOnly;
+
+enum SizeForm { SizePlain = 0, SizeInParentheses = 1 };
+// "%d bytes" below 1 KB, else KB or MB with one decimal only when the value has a fraction.
+void FormatSizeText(DWORD size, SizeForm form, wchar_t *text, size_t cchText);
+
+// Inserts an item for `name` in `folderPath` (ending in "\", empty for the root) under parent
+// (none: the top level) at the control's alphabetical position. Answers the item, or none.
+HTREEITEM InsertTreeItem(HWND tree, const wchar_t *name, HTREEITEM parent, DWORD size,
+                         const wchar_t *folderPath, int folder, int inRom);
+// The same at a given position (TVI_LAST when the caller sorts afterwards).
+HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTREEITEM position,
+                           DWORD size, const wchar_t *folderPath, int folder, int inRom);
+
+// True when the item's picture is an open or closed folder (the root is not a folder item).
+bool IsFolderItem(HTREEITEM item);
+// Makes the tree's image list from bitmap 105 and attaches it; 1 and the list, or 0.
+int CreateTreeImageList(HWND tree, HIMAGELIST *list);
+// Appends the twelve per-type icons to the main tree's image list (once).
+void LoadTypeIcons();
+// 6 - 17 for the twelve types with their own icon, -1 for any other.
+int TypeIconIndex(const wchar_t *path);
+// Re-captions the file items below item for the new ShowFileSize; pathText is the item's path
+// ("My Device" for the root).
+void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText);

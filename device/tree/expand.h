@@ -1,0 +1,34 @@
+// Filling folder items on expansion, emptying them on collapse, the order of children, and the
+// walk that opens the tree along a folder path.
+#pragma once
+
+#include "ce.h"
+
+// While on, an expanding notification fills its folder; off while ExpandTreeItem fills one itself.
+extern bool PopulateOnExpand;
+
+// Notifications of the main tree, handed over by the main window.
+LRESULT TreeItemExpanding(NMTREEVIEWW *notification);
+LRESULT TreeItemCollapsed(NMTREEVIEWW *notification);
+// Releases the ItemRecord of an item leaving any tree (TVN_DELETEITEMW).
+void TreeItemDeleted(NMTREEVIEWW *notification);
+
+// Inserts the entries of the folder (pattern: folder path and "*.*") under parent, filtered by
+// the settings, in no particular order; 1 when at least one item was inserted.
+int PopulateFolder(HWND tree, const wchar_t *pattern, HTREEITEM parent);
+// The same, inserting each item at `position` (TVI_SORT or TVI_LAST).
+int PopulateFolderAt(HWND tree, const wchar_t *pattern, HTREEITEM parent, HTREEITEM position);
+
+// Folders first, then files, each in lstrcmpW order of the inserted captions.
+int CompareItemRecords(const wchar_t *a, const wchar_t *b);
+// Orders the item's direct children with CompareItemRecords.
+void SortChildren(HWND tree, HTREEITEM item);
+
+// Removes first, its following siblings and all their descendants from the main tree.
+void DiscardItems(HTREEITEM first);
+// Fills a folder item of the main tree itself, shows it expanded and selects it.
+void ExpandTreeItem(HTREEITEM item, const wchar_t *text);
+// Expands the main tree along location (empty or "\A\B") below start and selects the item
+// named fileName in it, or (selectFolder 1) the folder itself.
+void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileName,
+                  int atFolderEnd, int selectFolder);
