@@ -1,0 +1,43 @@
+// The About box. It offers no start-up shortcut controls, so closing it never touches the
+// start-up folder.
+#include "shell/about.h"
+
+#include "resources/resource.h"
+#include "shell/dialogs.h"
+
+namespace {
+
+BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
+{
+    SHINITDLGINFO info = {};
+    info.dwMask = SHIDIM_FLAGS;
+    info.hDlg = dialog;
+    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
+    SHInitDialog(&info);
+    return TRUE;
+}
+
+void OnCommand(HWND dialog, int id, HWND, UINT)
+{
+    if (id == IDOK || id == IDCANCEL || id == 8)
+        EndDialog(dialog, id);
+}
+
+} // namespace
+
+INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    switch (message) {
+    case WM_INITDIALOG:
+        return HANDLE_WM_INITDIALOG(dialog, wParam, lParam, OnInitDialog);
+    case WM_COMMAND:
+        HANDLE_WM_COMMAND(dialog, wParam, lParam, OnCommand);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+void ShowAboutBox()
+{
+    RunResourceDialog(IDD_ABOUT, AboutDialogProc);
+}

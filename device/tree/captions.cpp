@@ -1,0 +1,238 @@
+// Item captions and pictures.
+#include "tree/captions.h"
+
+#include "resources/resource.h"
+#include "shell/appstate.h"
+#include "shell/settings.h"
+#include "tree/items.h"
+
+int BaseImageCount = 6;
+int FreeIconSlots[FreeIconSlotCount];
+bool FoldersOnly;
+
+namespace {
+
+const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
+                                           L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
+
+// A program: the three characters after the first "." are "exe" (setup.exe, setup.exe2).
+bool IsProgramName(const wchar_t *name)
+{
+    const wchar_t *dot = wcschr(name, L'.');
+    return dot && _wcsnicmp(dot + 1, L"exe", 3) == 0;
+}
+
+// Puts the icon into a freed per-file slot, or appends it; answers the picture index or -1.
+int AddFileIcon(HICON icon)
+{
+    for (int &slot : FreeIconSlots) {
+        if (slot != 0) {
+            int index = ImageList_ReplaceIcon(TreeImageList, slot, icon);
+            slot = 0;
+            return index;
+        }
+    }
+    return ImageList_ReplaceIcon(TreeImageList, -1, icon);
+}
+
+int FilePicture(const wchar_t *name, const wchar_t *fullPath, int inRom)
+{
+    if (!Settings.TrueIcon) {
+        if (inRom)
+            return RomFilePicture;
+        return IsProgramName(name) ? ProgramPicture : DocumentPicture;
+    }
+    int typePicture = TypeIconIndex(fullPath);
+    if (typePicture != -1)
+        return typePicture;
+    SHFILEINFOW info = {};
+    if (SHGetFileInfoW(fullPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) &&
+        info.hIcon) {
+        int index = AddFileIcon(info.hIcon);
+        DestroyIcon(info.hIcon);
+        return index;
+    }
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
+    return !inRom && IsProgramName(name) ? ProgramPicture : DocumentPicture;
+}
+
+} // namespace
+
+void FormatSizeText(DWORD size, SizeForm form, wchar_t *text, size_t cchText)
+{
+    bool parenthesised = form == SizeInParentheses;
+    if (size < 1024) {
+        StringCchPrintfW(text, cchText, parenthesised ? L"(%d bytes)" : L"%d bytes", (int)size);
+        return;
+    }
+    // Single precision on purpose: the texts are those of the handheld's float arithmetic
+    // (16777217 bytes reads "16 MB").
+    bool kilo = size < 1048576;
+    float value = (float)size * (kilo ? 1.0f / 1024.0f : 1.0f / 1048576.0f);
+    int whole = (int)value;
+    float fraction = value - (float)whole;
+    const wchar_t *format;
+    if (fraction != 0.0f) {
+        format = kilo ? (parenthesised ? L"(%.1f KB)" : L"%.1f KB")
+                      : (parenthesised ? L"(%.1f MB)" : L"%.1f MB");
+        StringCchPrintfW(text, cchText, format, (double)value);
+    } else {
+        format = kilo ? (parenthesised ? L"(%d KB)" : L"%d KB")
+                      : (parenthesised ? L"(%d MB)" : L"%d MB");
+        StringCchPrintfW(text, cchText, format, whole);
+    }
+}
+
+HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTREEITEM position,
+                           DWORD size, const wchar_t *folderPath, int folder, int inRom)
+{
+    wchar_t fullPath[TreePathChars];
+    if (FAILED(StringCchPrintfW(fullPath, ARRAYSIZE(fullPath), L"%s%s", folderPath, name)))
+        return nullptr; // deeper than the tree handles
+
+    TVINSERTSTRUCTW insert = {};
+    insert.hParent = parent ? parent : TVI_ROOT;
+    insert.hInsertAfter = position;
+    TVITEMW &item = insert.item;
+    item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
+
+    wchar_t caption[TreePathChars + 32];
+    if (folder) {
+        item.mask |= TVIF_CHILDREN;
+        item.cChildren = _wcsicmp(name, L"My Device") == 0 ? 1 : FolderHasEntries(fullPath, FoldersOnly);
+        item.iImage = ClosedFolderPicture;
+        item.iSelectedImage = OpenFolderPicture;
+        StringCchCopyW(caption, ARRAYSIZE(caption), name);
+    } else {
+        item.iImage = item.iSelectedImage = FilePicture(name, fullPath, inRom);
+        if (Settings.ShowFileSize) {
+            wchar_t sizeText[32];
+            FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));
+            OutputDebugStringW(sizeText);
+            OutputDebugStringW(L"\r\n");
+            StringCchPrintfW(caption, ARRAYSIZE(caption), L"%s %s", name, sizeText);
+        } else {
+            StringCchCopyW(caption, ARRAYSIZE(caption), name);
+        }
+    }
+    wchar_t *record = NewItemRecord(caption, folder);
+    if (!record)
+        return nullptr;
+    item.pszText = caption;
+    item.lParam = (LPARAM)record;
+    HTREEITEM inserted = TreeView_InsertItem(tree, &insert);
+    if (!inserted)
+        ReleaseItemRecord(record); // the tree never owned it
+    return inserted;
+}
+
+HTREEITEM InsertTreeItem(HWND tree, const wchar_t *name, HTREEITEM parent, DWORD size,
+                         const wchar_t *folderPath, int folder, int inRom)
+{
+    return InsertTreeItemAt(tree, name, parent, TVI_SORT, size, folderPath, folder, inRom);
+}
+
+bool IsFolderItem(HTREEITEM item)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE;
+    data.hItem = item;
+    if (!item || !TreeView_GetItem(TreeWindow, &data))
+        return false;
+    return data.iImage == OpenFolderPicture || data.iImage == ClosedFolderPicture;
+}
+
+int CreateTreeImageList(HWND tree, HIMAGELIST *list)
+{
+    HIMAGELIST images = ImageList_Create(16, 16, ILC_MASK, BaseImageCount, 0);
+    if (!images)
+        return 0;
+    HBITMAP pictures = LoadBitmapW(AppInstance, MAKEINTRESOURCEW(IDB_TREE_PICTURES));
+    int added = pictures ? ImageList_AddMasked(images, pictures, RGB(0, 255, 0)) : -1;
+    if (pictures)
+        DeleteObject(pictures);
+    if (added < 0 || ImageList_GetImageCount(images) < 6) {
+        ImageList_Destroy(images);
+        return 0;
+    }
+    TreeView_SetImageList(tree, images, TVSIL_NORMAL);
+    *list = images;
+    return 1;
+}
+
+void LoadTypeIcons()
+{
+    if (BaseImageCount != 6)
+        return;
+    for (const wchar_t *extension : TypeExtensions) {
+        wchar_t name[8];
+        StringCchPrintfW(name, ARRAYSIZE(name), L".%s", extension);
+        SHFILEINFOW info = {};
+        if (!SHGetFileInfoW(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
+                            SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
+            continue;
+        if (info.hIcon) {
+            if (ImageList_AddIcon(TreeImageList, info.hIcon) >= 0)
+                ++BaseImageCount;
+            DestroyIcon(info.hIcon);
+        }
+    }
+}
+
+int TypeIconIndex(const wchar_t *path)
+{
+    const wchar_t *dot = wcsrchr(path, L'.');
+    if (!dot)
+        return -1;
+    for (int i = 0; i < 12; ++i) {
+        if (_wcsicmp(dot + 1, TypeExtensions[i]) == 0)
+            return FirstTypePicture + i;
+    }
+    return -1; // "exe" included: programs keep their own icons
+}
+
+void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
+{
+    for (HTREEITEM child = TreeView_GetChild(TreeWindow, item); child;
+         child = TreeView_GetNextSibling(TreeWindow, child)) {
+        wchar_t caption[TreePathChars];
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_STATE;
+        data.stateMask = TVIS_EXPANDED;
+        data.hItem = child;
+        data.pszText = caption;
+        data.cchTextMax = TreePathChars;
+        if (!TreeView_GetItem(TreeWindow, &data))
+            continue;
+        wchar_t path[TreePathChars];
+        HRESULT fits = _wcsicmp(pathText, L"My Device") == 0
+                           ? StringCchPrintfW(path, ARRAYSIZE(path), L"\\%s", caption)
+                           : StringCchPrintfW(path, ARRAYSIZE(path), L"%s\\%s", pathText, caption);
+        OutputDebugStringW(path);
+        OutputDebugStringW(L"\r\n");
+        if (data.iImage == OpenFolderPicture || data.iImage == ClosedFolderPicture ||
+            data.iImage == DevicePicture) {
+            if ((data.state & TVIS_EXPANDED) && SUCCEEDED(fits))
+                RecaptionTree(child, showSizes, path);
+            continue;
+        }
+        wchar_t newCaption[TreePathChars + 32];
+        if (showSizes) {
+            // Sizes are being switched on: the caption has no suffix, so it is the name.
+            wchar_t sizeText[32];
+            FormatSizeText(SUCCEEDED(fits) ? GetPathFileSize(path) : 0, SizeInParentheses, sizeText,
+                           ARRAYSIZE(sizeText));
+            StringCchPrintfW(newCaption, ARRAYSIZE(newCaption), L"%s %s", caption, sizeText);
+        } else {
+            StripSizeSuffix(caption, newCaption, ARRAYSIZE(newCaption));
+        }
+        OutputDebugStringW(newCaption);
+        OutputDebugStringW(L"\r\n");
+        TVITEMW update = {};
+        update.mask = TVIF_TEXT;
+        update.hItem = child;
+        update.pszText = newCaption;
+        TreeView_SetItem(TreeWindow, &update);
+    }
+}

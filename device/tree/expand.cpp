@@ -1,0 +1,362 @@
+// Filling folder items on expansion, emptying them on collapse, the order of children, and the
+// walk that opens the tree along a folder path.
+#include "tree/expand.h"
+
+#include "shell/appstate.h"
+#include "shell/settings.h"
+#include "tree/captions.h"
+#include "tree/items.h"
+
+bool PopulateOnExpand = true;
+
+namespace {
+
+void Debug(const wchar_t *text)
+{
+    OutputDebugStringW(text);
+    OutputDebugStringW(L"\r\n");
+}
+
+// Shows the wait cursor while it lives and puts the previous one back.
+struct WaitCursor {
+    HCURSOR previous;
+    WaitCursor()
+    {
+        HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
+        previous = SetCursor(wait ? wait : LoadCursorW(nullptr, IDC_WAIT));
+    }
+    ~WaitCursor() { SetCursor(previous); }
+};
+
+void SetPictures(HWND tree, HTREEITEM item, int picture)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    data.hItem = item;
+    if (!TreeView_GetItem(tree, &data))
+        return;
+    data.iImage = data.iSelectedImage = picture;
+    TreeView_SetItem(tree, &data);
+}
+
+bool IsExpanded(HTREEITEM item)
+{
+    return (TreeView_GetItemState(TreeWindow, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+}
+
+bool ReadCaption(HTREEITEM item, wchar_t *caption, int *isFile = nullptr, int *picture = nullptr)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_TEXT | TVIF_PARAM | TVIF_IMAGE;
+    data.hItem = item;
+    data.pszText = caption;
+    data.cchTextMax = TreePathChars;
+    caption[0] = L'\0';
+    if (!TreeView_GetItem(TreeWindow, &data))
+        return false;
+    if (isFile)
+        *isFile = IsFileRecord((const wchar_t *)data.lParam);
+    if (picture)
+        *picture = data.iImage;
+    return true;
+}
+
+// The name an item stands for on disk; the root reads as "\".
+void ItemName(HTREEITEM item, const wchar_t *caption, int isFile, wchar_t *name)
+{
+    if (item == TreeView_GetRoot(TreeWindow))
+        StringCchCopyW(name, TreePathChars, L"\\");
+    else
+        ItemNameFromCaption(caption, isFile, name, TreePathChars);
+}
+
+void MakeSureExpanded(HTREEITEM item)
+{
+    if (IsExpanded(item))
+        return;
+    if (!TreeView_Expand(TreeWindow, item, TVE_EXPAND)) {
+        wchar_t caption[TreePathChars];
+        ReadCaption(item, caption);
+        ExpandTreeItem(item, caption);
+    }
+}
+
+void SelectAndShow(HTREEITEM item)
+{
+    TreeView_Select(TreeWindow, item, TVGN_CARET);
+    TreeView_Select(TreeWindow, item, TVGN_FIRSTVISIBLE);
+}
+
+int CALLBACK CompareRecords(LPARAM a, LPARAM b, LPARAM)
+{
+    return CompareItemRecords((const wchar_t *)a, (const wchar_t *)b);
+}
+
+bool HasSystemExtension(const wchar_t *name)
+{
+    const wchar_t *dot = wcsrchr(name, L'.');
+    if (!dot)
+        return false;
+    static const wchar_t *const extensions[] = {L"CPL", L"DLL", L"DRV", L"HTP"};
+    for (const wchar_t *extension : extensions) {
+        if (_wcsicmp(dot + 1, extension) == 0)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+LRESULT TreeItemExpanding(NMTREEVIEWW *notification)
+{
+    WaitCursor cursor;
+    HWND tree = notification->hdr.hwndFrom;
+    HTREEITEM item = notification->itemNew.hItem;
+    bool root = item == TreeView_GetRoot(tree);
+    if (notification->action == TVE_COLLAPSE) {
+        Debug(L"Item collapsing.");
+        Debug(L"");
+        SetPictures(tree, item, root ? DevicePicture : ClosedFolderPicture);
+        return 0;
+    }
+    if (!PopulateOnExpand)
+        return 0;
+    Debug(L"Item expanding.");
+    Debug(L"");
+    SetPictures(tree, item, root ? DevicePicture : OpenFolderPicture);
+    wchar_t pattern[TreePathChars];
+    if (!BuildFolderPattern(tree, item, pattern, ARRAYSIZE(pattern)))
+        return 0;
+    Debug(pattern);
+    // Children left over from a collapse the control did not report would be doubled.
+    if (HTREEITEM stale = TreeView_GetChild(tree, item))
+        DiscardItems(stale);
+    PopulateFolder(tree, pattern, item);
+    SortChildren(tree, item);
+    return 0;
+}
+
+LRESULT TreeItemCollapsed(NMTREEVIEWW *notification)
+{
+    if (notification->action != TVE_COLLAPSE)
+        return 0;
+    Debug(L"Item collapsed.");
+    Debug(L"");
+    if (HTREEITEM child = TreeView_GetChild(notification->hdr.hwndFrom, notification->itemNew.hItem))
+        DiscardItems(child);
+    return 0;
+}
+
+void TreeItemDeleted(NMTREEVIEWW *notification)
+{
+    ReleaseItemRecord((wchar_t *)notification->itemOld.lParam);
+}
+
+int PopulateFolder(HWND tree, const wchar_t *pattern, HTREEITEM parent)
+{
+    // Sorted insertion costs a walk of the siblings per item; the caller sorts once instead.
+    return PopulateFolderAt(tree, pattern, parent, TVI_LAST);
+}
+
+int PopulateFolderAt(HWND tree, const wchar_t *pattern, HTREEITEM parent, HTREEITEM position)
+{
+    wchar_t folder[TreePathChars];
+    size_t length = wcslen(pattern);
+    if (length < 3 || FAILED(StringCchCopyNW(folder, ARRAYSIZE(folder), pattern, length - 3)))
+        return 0;
+    Debug(pattern);
+
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW(pattern, &entry);
+    if (search == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_NO_MORE_FILES) {
+            TVITEMW data = {};
+            data.mask = TVIF_CHILDREN;
+            data.hItem = parent;
+            data.cChildren = 0;
+            if (!TreeView_SetItem(tree, &data))
+                Debug(L"ERROR: setting item for no children.");
+            Debug(L"");
+        } else {
+            Debug(L"FindFirstFile returned invalid handle.");
+            Debug(L"");
+        }
+        return 0;
+    }
+    int inserted = 0;
+    do {
+        if (wcscmp(entry.cFileName, L".") == 0 || wcscmp(entry.cFileName, L"..") == 0)
+            continue;
+        int inRom = (entry.dwFileAttributes & (FILE_ATTRIBUTE_ROMMODULE | FILE_ATTRIBUTE_INROM)) != 0;
+        if (Settings.HideRomFiles == 1 && inRom)
+            continue;
+        if (Settings.ShowAllFiles == 0 && HasSystemExtension(entry.cFileName))
+            continue;
+        int folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        if (FoldersOnly && !folderEntry)
+            continue;
+        if (!InsertTreeItemAt(tree, entry.cFileName, parent, position, entry.nFileSizeLow, folder,
+                              folderEntry, inRom))
+            break;
+        inserted = 1;
+    } while (FindNextFileW(search, &entry));
+    FindClose(search);
+    return inserted;
+}
+
+int CompareItemRecords(const wchar_t *a, const wchar_t *b)
+{
+    int lengthA = (int)wcslen(a), lengthB = (int)wcslen(b);
+    bool fileA = lengthA > 0 && a[lengthA - 1] == L'0';
+    bool fileB = lengthB > 0 && b[lengthB - 1] == L'0';
+    if (fileA != fileB)
+        return fileA ? 1 : -1;
+    // lstrcmpW's comparison, on the captions without their kind digit.
+    int order = CompareStringW(GetThreadLocale(), 0, a, lengthA > 0 ? lengthA - 1 : 0, b,
+                               lengthB > 0 ? lengthB - 1 : 0);
+    return order - CSTR_EQUAL;
+}
+
+void SortChildren(HWND tree, HTREEITEM item)
+{
+    TVSORTCB sort = {};
+    sort.hParent = item;
+    sort.lpfnCompare = CompareRecords;
+    TreeView_SortChildrenCB(tree, &sort, FALSE);
+}
+
+void DiscardItems(HTREEITEM first)
+{
+    HTREEITEM item = first;
+    while (item) {
+        HTREEITEM next = TreeView_GetNextSibling(TreeWindow, item);
+        if (HTREEITEM child = TreeView_GetChild(TreeWindow, item))
+            DiscardItems(child);
+        if (Settings.TrueIcon) {
+            TVITEMW data = {};
+            data.mask = TVIF_IMAGE;
+            data.hItem = item;
+            if (TreeView_GetItem(TreeWindow, &data) && data.iImage >= BaseImageCount) {
+                for (int &slot : FreeIconSlots) {
+                    if (slot == 0) {
+                        slot = data.iImage;
+                        break;
+                    }
+                }
+            }
+        }
+        TreeView_DeleteItem(TreeWindow, item); // TVN_DELETEITEMW releases the record
+        item = next;
+    }
+}
+
+void ExpandTreeItem(HTREEITEM item, const wchar_t *text)
+{
+    PopulateOnExpand = false;
+    OutputDebugStringW(L"ExpandTreeItem: ");
+    Debug(text);
+    SetPictures(TreeWindow, item, item == TreeView_GetRoot(TreeWindow) ? DevicePicture
+                                                                        : OpenFolderPicture);
+    if (HTREEITEM stale = TreeView_GetChild(TreeWindow, item))
+        DiscardItems(stale);
+    wchar_t pattern[TreePathChars];
+    if (BuildFolderPattern(TreeWindow, item, pattern, ARRAYSIZE(pattern)))
+        PopulateFolder(TreeWindow, pattern, item);
+    SortChildren(TreeWindow, item);
+    // The expand request below may be reported as a first expansion; the folder is full already,
+    // so the switch stays off until the control has answered it.
+    TreeView_Expand(TreeWindow, item, TVE_COLLAPSE);
+    TreeView_Expand(TreeWindow, item, TVE_EXPAND);
+    PopulateOnExpand = true;
+    SelectAndShow(item);
+}
+
+void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileName,
+                  int atFolderEnd, int selectFolder)
+{
+    Debug(location);
+    Debug(fileName);
+    if (!start)
+        return;
+
+    if (!atFolderEnd && !location[0]) {
+        HTREEITEM root = TreeView_GetRoot(TreeWindow);
+        for (HTREEITEM child = TreeView_GetChild(TreeWindow, root); child;
+             child = TreeView_GetNextSibling(TreeWindow, child)) {
+            wchar_t caption[TreePathChars], name[TreePathChars];
+            int isFile = 0;
+            if (!ReadCaption(child, caption, &isFile))
+                continue;
+            ItemName(child, caption, isFile, name);
+            OutputDebugStringW(L"GetItemText File: ");
+            Debug(name);
+            OutputDebugStringW(L"File Name:");
+            Debug(fileName);
+            if (_wcsicmp(name, fileName) == 0) {
+                SelectAndShow(child);
+                return;
+            }
+        }
+        return;
+    }
+
+    if (!atFolderEnd) {
+        MakeSureExpanded(start);
+        if (!TreeView_GetChild(TreeWindow, start))
+            return;
+        // Split "\A\B" into the component "A" and the rest "\B"; the last component is its own
+        // rest.
+        const wchar_t *text = wcschr(location, L'\\') ? location + 1 : location;
+        const wchar_t *end = wcschr(text, L'\\');
+        wchar_t component[TreePathChars], rest[TreePathChars];
+        if (FAILED(StringCchCopyNW(component, ARRAYSIZE(component), text,
+                                   end ? (size_t)(end - text) : wcslen(text))))
+            return;
+        StringCchCopyW(rest, ARRAYSIZE(rest), end ? end : component);
+        bool last = _wcsicmp(component, rest) == 0;
+        for (HTREEITEM child = TreeView_GetChild(TreeWindow, start); child;
+             child = TreeView_GetNextSibling(TreeWindow, child)) {
+            wchar_t caption[TreePathChars];
+            if (!ReadCaption(child, caption))
+                continue;
+            OutputDebugStringW(L"GetItemText: ");
+            Debug(caption);
+            OutputDebugStringW(L"Location:");
+            Debug(component);
+            if (_wcsicmp(caption, component) != 0)
+                continue;
+            if (last && selectFolder) {
+                MakeSureExpanded(child);
+                SelectAndShow(child);
+                return;
+            }
+            LocateInTree(child, rest, fileName, last ? 1 : 0, selectFolder);
+            return;
+        }
+        return;
+    }
+
+    wchar_t caption[TreePathChars];
+    int picture = -1;
+    if (ReadCaption(start, caption, nullptr, &picture) &&
+        (picture == OpenFolderPicture || picture == ClosedFolderPicture || picture == DevicePicture))
+        MakeSureExpanded(start);
+    if (!TreeView_GetChild(TreeWindow, start) || selectFolder)
+        return;
+    for (HTREEITEM child = TreeView_GetChild(TreeWindow, start); child;
+         child = TreeView_GetNextSibling(TreeWindow, child)) {
+        wchar_t childCaption[TreePathChars], name[TreePathChars];
+        int isFile = 0;
+        if (!ReadCaption(child, childCaption, &isFile))
+            continue;
+        ItemName(child, childCaption, isFile, name);
+        OutputDebugStringW(L"GetItemText File: ");
+        Debug(name);
+        OutputDebugStringW(L"File Name:");
+        Debug(fileName);
+        if (_wcsicmp(name, fileName) == 0) {
+            SelectAndShow(child);
+            return;
+        }
+    }
+}
