@@ -29,6 +29,9 @@ void ToggleShowFileSize();
 void ToggleTrueIcon();
 void ToggleDragDrop();
 
+// Wait cursor, the size suffix of every file caption following ShowFileSize, no cursor.
+void RecaptionWholeTree();
+
 // Takes the main tree's image list back to its six fixed pictures; 1 when it held more.
 int CutImageListBack();
 
