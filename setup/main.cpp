@@ -1,7 +1,7 @@
 // The desktop installer's entry.
-#include <windows.h>
+#include "setup.h"
 
-int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
+int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int)
 {
-    return 0;
+    return SetupMain(instance);
 }

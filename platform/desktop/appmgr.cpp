@@ -1,0 +1,124 @@
+// The Application Manager of the desktop's device services: started on the quoted path of a
+// product's .ini file, it installs the product on the partner device (or keeps it for the next
+// connection), shows each step in a small window, and ends when done. Started without a path it
+// installs what earlier runs kept.
+#include "appmgr_install.h"
+
+#include <commctrl.h>
+#include <shellapi.h>
+#include <strsafe.h>
+
+namespace {
+
+const wchar_t WindowClass[] = L"TarnwickAppManager";
+const UINT WM_APP_START = WM_APP + 1;
+const UINT_PTR TimerClose = 1;
+
+HWND MainWindow, LogList;
+wchar_t ProductIni[MAX_PATH];
+int ExitCode;
+
+// How long the window stays after the work (TARNWICK_APPMGR_LINGER_MS overrides it).
+UINT LingerMs(bool failed)
+{
+    wchar_t value[32];
+    DWORD n = GetEnvironmentVariableW(L"TARNWICK_APPMGR_LINGER_MS", value, 32);
+    if (n && n < 32)
+        return (UINT)wcstoul(value, nullptr, 10);
+    return failed ? 6000 : 2500;
+}
+
+void AddLine(const wchar_t *line, void *)
+{
+    int index = (int)SendMessageW(LogList, LB_ADDSTRING, 0, (LPARAM)line);
+    SendMessageW(LogList, LB_SETTOPINDEX, index, 0);
+    UpdateWindow(LogList);
+    MSG msg; // keep the window responsive between steps
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+void Work()
+{
+    bool failed = false;
+    int delivered = DeliverPending(AddLine, nullptr);
+    if (ProductIni[0]) {
+        AddLine(L"Installing the product described by:", nullptr);
+        AddLine(ProductIni, nullptr);
+        InstallResult result = InstallProduct(ProductIni, AddLine, nullptr);
+        failed = result == InstallFailed;
+        AddLine(result == InstallDone     ? L"Installation complete."
+                : result == InstallQueued ? L"Waiting for the device to connect."
+                                          : L"The installation failed.",
+                nullptr);
+    } else if (!delivered) {
+        AddLine(L"Nothing to install.", nullptr);
+    }
+    ExitCode = failed ? 1 : 0;
+    SetTimer(MainWindow, TimerClose, LingerMs(failed), nullptr);
+}
+
+LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    switch (msg) {
+    case WM_CREATE: {
+        RECT r;
+        GetClientRect(hwnd, &r);
+        LogList = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+                                  8, 8, r.right - 16, r.bottom - 16, hwnd, (HMENU)100, nullptr, nullptr);
+        SendMessageW(LogList, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
+        PostMessageW(hwnd, WM_APP_START, 0, 0);
+        return 0;
+    }
+    case WM_APP_START:
+        Work();
+        return 0;
+    case WM_TIMER:
+        if (wParam == TimerClose) {
+            KillTimer(hwnd, TimerClose);
+            DestroyWindow(hwnd);
+        }
+        return 0;
+    case WM_DESTROY:
+        PostQuitMessage(ExitCode);
+        return 0;
+    }
+    return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
+{
+    int argc = 0;
+    LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    if (argv && argc > 1)
+        StringCchCopyW(ProductIni, ARRAYSIZE(ProductIni), argv[1]);
+    if (argv)
+        LocalFree(argv);
+
+    WNDCLASSW wc = {};
+    wc.lpfnWndProc = WindowProc;
+    wc.hInstance = instance;
+    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
+    wc.hIcon = LoadIconW(nullptr, IDI_APPLICATION);
+    wc.hbrBackground = (HBRUSH)(COLOR_BTNFACE + 1);
+    wc.lpszClassName = WindowClass;
+    RegisterClassW(&wc);
+    int w = 460, h = 240;
+    MainWindow = CreateWindowExW(0, WindowClass, L"Application Manager", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU,
+                                 (GetSystemMetrics(SM_CXSCREEN) - w) / 2, (GetSystemMetrics(SM_CYSCREEN) - h) / 2, w, h,
+                                 nullptr, nullptr, instance, nullptr);
+    if (!MainWindow)
+        return 1;
+    ShowWindow(MainWindow, show == SW_HIDE ? SW_SHOWNORMAL : show);
+    UpdateWindow(MainWindow);
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return (int)msg.wParam;
+}
