@@ -2,14 +2,85 @@
 // that owns it.
 #include "shell/mainwindow.h"
 
+#include "find/finddialog.h"
+#include "fileops/clipboard.h"
+#include "fileops/dragdrop.h"
+#include "fileops/launch.h"
+#include "fileops/namedialog.h"
+#include "properties/properties.h"
+#include "resources/dialog_ids.h"
 #include "resources/resource.h"
 #include "shell/about.h"
 #include "shell/appstate.h"
+#include "shell/contextmenu.h"
+#include "shell/dialogs.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
 #include "tree/expand.h"
+#include "tree/refresh.h"
 
 namespace {
+
+void ExitCommand()
+{
+    DestroyWindow(MainWindow);
+}
+
+void NewFolderCommand()
+{
+    NewFolderMode = true;
+    RunResourceDialog(IDD_NAME, NameDialogProc);
+}
+
+void RenameCommand()
+{
+    NewFolderMode = false;
+    RunResourceDialog(IDD_NAME, NameDialogProc);
+}
+
+void FindCommand()
+{
+    RunResourceDialog(IDD_FIND, FindDialogProc);
+}
+
+void RunCommand()
+{
+    RunResourceDialog(IDD_RUN, RunDialogProc);
+}
+
+void PropertiesCommand()
+{
+    PropertiesFromFind = false; // the dialog shows the tree's selected item
+    RunResourceDialog(IDD_PROPERTIES, PropertiesDialogProc);
+}
+
+struct CommandRoute {
+    int command;
+    MainCommand handler;
+};
+
+// Every menu item, tool button, context-menu entry and drop-menu choice of the main window.
+const CommandRoute Commands[] = {
+    {IDM_EXIT, ExitCommand},
+    {IDM_ABOUT, ShowAboutBox},
+    {IDM_NEW_FOLDER, NewFolderCommand},
+    {IDM_RENAME, RenameCommand},
+    {IDM_DELETE, DeleteCommand},
+    {IDM_FIND, FindCommand},
+    {IDM_RUN, RunCommand},
+    {IDM_PROPERTIES, PropertiesCommand},
+    {IDM_CUT, CutCommand},
+    {IDM_COPY, CopyCommand},
+    {IDM_PASTE, PasteCommand},
+    {IDM_PASTE_SHORTCUT, PasteShortcutCommand},
+    {IDM_REFRESH, RefreshTree},
+    {IDM_SHOW_FILE_SIZE, ToggleShowFileSize},
+    {IDM_TRUE_ICON, ToggleTrueIcon},
+    {IDM_SEND, SendSelectedItem},
+    {IDM_RECEIVE, ReceiveItems},
+    {IDM_DRAG_DROP, ToggleDragDrop},
+    {IDM_FOLDER_OPTIONS, ShowFolderOptions},
+};
 
 BOOL OnCreate(HWND window, LPCREATESTRUCTW)
 {
@@ -27,36 +98,103 @@ void OnDestroy(HWND)
     PostQuitMessage(0);
 }
 
+// A tap on the tree. With drag and drop on, the tapped item (or nothing, on empty space) becomes
+// the selection, so that a drag always starts from it.
+LRESULT OnTreeClick(HWND window, NMHDR *header)
+{
+    CancelContextMenu();
+    DWORD position = GetMessagePos();
+    TVHITTESTINFO hit = {};
+    hit.pt.x = GET_X_LPARAM(position);
+    hit.pt.y = GET_Y_LPARAM(position);
+    ScreenToClient(TreeWindow, &hit.pt);
+    HTREEITEM item = TreeView_HitTest(TreeWindow, &hit);
+    if (Settings.DragDropEnabled)
+        TreeView_SelectItem(TreeWindow, item);
+    return FORWARD_WM_NOTIFY(window, header->idFrom, header, DefWindowProcW);
+}
+
 LRESULT OnNotify(HWND window, int id, NMHDR *header)
 {
-    if (id == IDC_MAIN_TREE) {
-        switch (header->code) {
-        case TVN_ITEMEXPANDINGW:
-            return TreeItemExpanding((NMTREEVIEWW *)header);
-        case TVN_ITEMEXPANDEDW:
-            return TreeItemCollapsed((NMTREEVIEWW *)header);
-        case TVN_DELETEITEMW:
-            TreeItemDeleted((NMTREEVIEWW *)header);
+    // Recognised by code alone: in practice the tree is the only sender.
+    switch (header->code) {
+    case NM_CLICK:
+        return OnTreeClick(window, header);
+    case NM_DBLCLK:
+        if (OpenSelectedItem())
             return 0;
-        }
+        break;
+    case TVN_ITEMEXPANDINGW:
+        TreeItemExpanding((NMTREEVIEWW *)header);
+        return 0;
+    case TVN_ITEMEXPANDEDW:
+        TreeItemCollapsed((NMTREEVIEWW *)header);
+        return 0;
+    case TVN_BEGINDRAGW:
+        if (!BeginTreeDrag((NMTREEVIEWW *)header))
+            return 0;
+        break;
+    case TVN_DELETEITEMW:
+        TreeItemDeleted((NMTREEVIEWW *)header);
+        return 0;
+    case GN_CONTEXTMENU:
+        BeginContextMenuDelay();
+        break;
     }
     return FORWARD_WM_NOTIFY(window, id, header, DefWindowProcW);
 }
 
 void OnCommand(HWND window, int id, HWND control, UINT codeNotify)
 {
-    switch (id) {
-    case IDM_EXIT:
-        DestroyWindow(window);
-        return;
-    case IDM_ABOUT:
-        ShowAboutBox();
+    MainCommand handler = MainCommandHandler(id);
+    if (handler) {
+        handler();
         return;
     }
+    // Command 1 (Ctrl+Q) and the menu bar's own button commands have no handler.
     FORWARD_WM_COMMAND(window, id, control, codeNotify, DefWindowProcW);
 }
 
+void OnTimer(HWND, UINT id)
+{
+    switch (id) {
+    case IDT_DRAG_SCROLL:
+        DragScrollTick();
+        break;
+    case IDT_CONTEXT_MENU:
+        ContextMenuTimer();
+        break;
+    }
+}
+
+void OnMouseMove(HWND, int x, int y, UINT)
+{
+    if (DragState.Active)
+        DragMouseMove(x, y);
+}
+
+void OnLButtonUp(HWND, int, int, UINT)
+{
+    CancelContextMenuOnRelease();
+    if (DragState.Active)
+        DropDraggedItem();
+}
+
+// WM_GOTO_FOLDER: wParam the folder path, lParam the tree's root item.
+void OnGoToFolder(WPARAM wParam, LPARAM lParam)
+{
+    LocateInTree((HTREEITEM)lParam, (const wchar_t *)wParam, L"", 0, 1);
+}
+
 } // namespace
+
+MainCommand MainCommandHandler(int command)
+{
+    for (const CommandRoute &route : Commands)
+        if (route.command == command)
+            return route.handler;
+    return nullptr;
+}
 
 LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
@@ -65,6 +203,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         HANDLE_MSG(window, WM_DESTROY, OnDestroy);
         HANDLE_MSG(window, WM_NOTIFY, OnNotify);
         HANDLE_MSG(window, WM_COMMAND, OnCommand);
+        HANDLE_MSG(window, WM_TIMER, OnTimer);
+        HANDLE_MSG(window, WM_MOUSEMOVE, OnMouseMove);
+        HANDLE_MSG(window, WM_LBUTTONUP, OnLButtonUp);
+    case WM_GOTO_FOLDER:
+        OnGoToFolder(wParam, lParam);
+        return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -1,0 +1,8 @@
+// Modal dialogs of the main window, loaded from the program's resources.
+#pragma once
+
+#include "ce.h"
+
+// Runs dialog template `id` modally, owned by the main window, with parameter 0. Answers the
+// dialog's result, or -1 when the template cannot be found or loaded.
+INT_PTR RunResourceDialog(int id, DLGPROC procedure);
