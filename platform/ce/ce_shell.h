@@ -156,7 +156,7 @@ BOOL CeShellExecuteExW(SHELLEXECUTEINFOW *pei);
 BOOL CeShellSipIsUp(void);         // state of the input panel
 HWND CeShellNavBar(void);          // the navigation bar, NULL until the first window needs it
 HWND CeShellSipWindow(void);       // the input panel window, NULL until first raised
-HWND CeShellOkButton(void);        // the navigation bar's "ok" button (visible when offered)
+BOOL CeShellOkRect(RECT *screen);  // where the navigation bar's "ok" is; FALSE when not offered
 
 #ifdef __cplusplus
 }
