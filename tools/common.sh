@@ -26,13 +26,14 @@ ensure_packages() {
 
 # Configures (once) and builds everything that is out of date.
 build_all() {
+  mkdir -p "$TARNWICK_BUILD"
   if [ ! -f "$TARNWICK_BUILD/CMakeCache.txt" ]; then
     cmake -S "$TARNWICK_ROOT" -B "$TARNWICK_BUILD" -DCMAKE_TOOLCHAIN_FILE="$TARNWICK_ROOT/cmake/mingw-w64.cmake" \
-      -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$TARNWICK_BUILD.configure.log" 2>&1 \
-      || { cat "$TARNWICK_BUILD.configure.log" >&2; return 1; }
+      -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$TARNWICK_BUILD/configure.log" 2>&1 \
+      || { cat "$TARNWICK_BUILD/configure.log" >&2; return 1; }
   fi
-  cmake --build "$TARNWICK_BUILD" -j"$(nproc)" >"$TARNWICK_BUILD.build.log" 2>&1 \
-    || { tail -n 60 "$TARNWICK_BUILD.build.log" >&2; return 1; }
+  cmake --build "$TARNWICK_BUILD" -j"$(nproc)" >"$TARNWICK_BUILD/build.log" 2>&1 \
+    || { tail -n 60 "$TARNWICK_BUILD/build.log" >&2; return 1; }
 }
 
 # Makes a Wine prefix fit for the handheld and the tests: fonts that Wine uses only when they are
@@ -71,8 +72,9 @@ start_xvfb() {
   note "cannot start Xvfb"; return 1
 }
 
-# The Windows form of a host path.
-winpath() { winepath -w "$1" 2>/dev/null; }
+# The Windows form of an absolute host path (drive Z: is the host's root in every prefix). No Wine
+# process is started for it: a wineserver started without a display would keep windows hidden.
+winpath() { local p=$1; printf 'Z:%s\n' "${p//\//\\}"; }
 
 # Document associations of a handheld in a device prefix (written by the shell stand-ins' owner
 # in tools/associations.sh when present).
@@ -92,12 +94,14 @@ make_device() {
   if [ ! -d "$dir/store" ]; then
     note "creating the device in $dir"
     WINEPREFIX="$dir/prefix" wine "$TARNWICK_BUILD/bin/mkdevice.exe" \
-      "$(WINEPREFIX="$dir/prefix" winpath "$TARNWICK_ROOT/tools/default-device.txt")" \
-      "$(WINEPREFIX="$dir/prefix" winpath "$dir")" \
-      "$(WINEPREFIX="$dir/prefix" winpath "$TARNWICK_BUILD/bin/device")" </dev/null \
+      "$(winpath "$TARNWICK_ROOT/tools/default-device.txt")" \
+      "$(winpath "$dir")" \
+      "$(winpath "$TARNWICK_BUILD/bin/device")" </dev/null \
       || { note "cannot create the device"; rm -rf "$dir/store"; return 1; }
+    WINEPREFIX="$dir/prefix" wineserver -w
     if declare -F associate_documents >/dev/null; then
-      associate_documents "$dir/prefix" "$(WINEPREFIX="$dir/prefix" winpath "$dir/store/Windows/pword.exe")"
+      associate_documents "$dir/prefix" "$(winpath "$dir/store/Windows/pword.exe")"
+      WINEPREFIX="$dir/prefix" wineserver -w
     fi
   fi
   # The program itself lives on the device, where an installation puts it.
@@ -126,7 +130,7 @@ start_on_device() {
   start_xvfb 240x320x24
   echo "DISPLAY: $DISPLAY (private Xvfb)"
   local pid
-  wine "$exe" </dev/null >/dev/null 2>&1 &
+  wine "$exe" </dev/null >"$dir/tarnwick.log" 2>&1 &
   pid=$!
   trap 'kill $pid 2>/dev/null; wineserver -k 2>/dev/null; kill $XVFB_PID 2>/dev/null; exit 0' INT TERM
   local shown=

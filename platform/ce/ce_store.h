@@ -57,6 +57,11 @@ DWORD CeGetModuleFileNameW(HMODULE module, LPWSTR name, DWORD cchName);
 // menu bar below it.
 BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 
+// Top-level windows as the handheld makes them: without WS_CAPTION a window has no caption (the
+// desktop would force one on an overlapped window); the navigation bar shows its title instead.
+HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                       int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+
 #define CE_SCREEN_WIDTH   240
 #define CE_SCREEN_HEIGHT  320
 #define CE_NAVBAR_HEIGHT  26
@@ -78,6 +83,7 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 #undef CreateFile
 #undef SystemParametersInfo
 #undef GetModuleFileName
+#undef CreateWindowEx
 #define FindFirstFileW        CeFindFirstFileW
 #define FindNextFileW         CeFindNextFileW
 #define FindClose             CeFindClose
@@ -92,6 +98,7 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 #define CreateFileW           CeCreateFileW
 #define SystemParametersInfoW CeSystemParametersInfoW
 #define GetModuleFileNameW    CeGetModuleFileNameW
+#define CreateWindowExW       CeCreateWindowExW
 #define FindFirstFile         CeFindFirstFileW
 #define FindNextFile          CeFindNextFileW
 #define GetFileAttributes     CeGetFileAttributesW
@@ -105,4 +112,5 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 #define CreateFile            CeCreateFileW
 #define SystemParametersInfo  CeSystemParametersInfoW
 #define GetModuleFileName     CeGetModuleFileNameW
+#define CreateWindowEx        CeCreateWindowExW
 #endif

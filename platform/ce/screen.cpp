@@ -1,6 +1,6 @@
 // The device screen: 240 x 320, the navigation bar over the top 26 pixels and the menu bar
 // over the bottom 26; the work area lies between the navigation bar and the screen's bottom,
-// as the handheld reports it.
+// as the handheld reports it. Top-level windows are made the handheld's way.
 #define CE_HOST_SIDE
 #include "ce_store.h"
 
@@ -16,4 +16,13 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni)
         return TRUE;
     }
     return ::SystemParametersInfoW(action, param, value, winIni);
+}
+
+HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                       int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param)
+{
+    if (!(style & WS_CHILD) && (style & WS_CAPTION) != WS_CAPTION)
+        style |= WS_POPUP;
+    return ::CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance,
+                             param);
 }

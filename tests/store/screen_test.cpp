@@ -18,3 +18,25 @@ TEST(Screen, WorkAreaIsBelowTheNavigationBar)
     m.cbSize = sizeof m;
     EXPECT_TRUE(CeSystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0));
 }
+
+TEST(Screen, TopLevelWindowsHaveNoCaptionUnlessTheyAskForOne)
+{
+    struct {
+        DWORD style;
+        bool caption;
+    } cases[] = {{WS_VISIBLE, false}, {WS_OVERLAPPED, false}, {WS_CAPTION | WS_SYSMENU, true}, {WS_POPUP, false}};
+    for (auto &c : cases) {
+        HWND w = CeCreateWindowExW(0, L"STATIC", L"t", c.style, 0, 26, 100, 100, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(nullptr, w);
+        EXPECT_EQ(c.caption, (GetWindowLongW(w, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) << std::hex << c.style;
+        RECT r;
+        GetWindowRect(w, &r);
+        EXPECT_EQ(26, r.top);
+        DestroyWindow(w);
+    }
+    // Child windows keep their style.
+    HWND parent = CeCreateWindowExW(0, L"STATIC", L"p", 0, 0, 0, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    HWND child = CeCreateWindowExW(0, L"STATIC", L"c", WS_CHILD, 0, 0, 10, 10, parent, nullptr, nullptr, nullptr);
+    EXPECT_EQ(0, GetWindowLongW(child, GWL_STYLE) & WS_POPUP);
+    DestroyWindow(parent);
+}
