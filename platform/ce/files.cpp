@@ -171,7 +171,12 @@ BOOL CeSetFileAttributesW(LPCWSTR path, DWORD attributes)
     // The ROM and mount marks belong to the store, not to the entry.
     attributes &= ~(FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE | FILE_ATTRIBUTE_TEMPORARY |
                     FILE_ATTRIBUTE_DIRECTORY);
-    return ::SetFileAttributesW(host.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL);
+    DWORD before = ::GetFileAttributesW(host.c_str());
+    if (!::SetFileAttributesW(host.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
+        return FALSE;
+    StoreArchiveSet(device, before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY),
+                    (attributes & FILE_ATTRIBUTE_ARCHIVE) != 0);
+    return TRUE;
 }
 
 BOOL CeCopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
@@ -181,7 +186,10 @@ BOOL CeCopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
         return FALSE;
     if (Unchangeable(toDev, false))
         return FALSE;
-    return ::CopyFileW(fromHost.c_str(), toHost.c_str(), failIfExists);
+    if (!::CopyFileW(fromHost.c_str(), toHost.c_str(), failIfExists))
+        return FALSE;
+    StoreArchiveCarry(fromDev, toDev, true); // the copy takes the source's attributes
+    return TRUE;
 }
 
 BOOL CeMoveFileW(LPCWSTR from, LPCWSTR to)
@@ -198,7 +206,10 @@ BOOL CeMoveFileW(LPCWSTR from, LPCWSTR to)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
-    return ::MoveFileExW(fromHost.c_str(), toHost.c_str(), MOVEFILE_COPY_ALLOWED);
+    if (!::MoveFileExW(fromHost.c_str(), toHost.c_str(), MOVEFILE_COPY_ALLOWED))
+        return FALSE;
+    StoreArchiveCarry(fromDev, toDev, false);
+    return TRUE;
 }
 
 BOOL CeDeleteFileW(LPCWSTR path)
@@ -206,7 +217,10 @@ BOOL CeDeleteFileW(LPCWSTR path)
     std::wstring device, host;
     if (!MapBoth(path, device, host) || Unchangeable(device, false))
         return FALSE;
-    return ::DeleteFileW(host.c_str());
+    if (!::DeleteFileW(host.c_str()))
+        return FALSE;
+    StoreArchiveForget(device);
+    return TRUE;
 }
 
 BOOL CeCreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
@@ -226,7 +240,10 @@ BOOL CeRemoveDirectoryW(LPCWSTR path)
     std::wstring device, host;
     if (!MapBoth(path, device, host) || Unchangeable(device, true))
         return FALSE;
-    return ::RemoveDirectoryW(host.c_str());
+    if (!::RemoveDirectoryW(host.c_str()))
+        return FALSE;
+    StoreArchiveForget(device);
+    return TRUE;
 }
 
 BOOL CeGetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
@@ -281,5 +298,8 @@ HANDLE CeCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBU
                   disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
     if (writes && Unchangeable(device, false))
         return INVALID_HANDLE_VALUE;
-    return ::CreateFileW(host.c_str(), access, share, security, disposition, flags, templateFile);
+    HANDLE h = ::CreateFileW(host.c_str(), access, share, security, disposition, flags, templateFile);
+    if (h != INVALID_HANDLE_VALUE && writes)
+        StoreArchiveForget(device); // a written file is archived again
+    return h;
 }

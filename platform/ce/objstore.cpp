@@ -102,6 +102,7 @@ BOOL CeStoreSetDevice(LPCWSTR hostFolder)
     std::call_once(g_envOnce, [] {}); // an explicit choice wins over the environment
     g_store = StoreState();
     g_store.loaded = true;
+    StoreArchiveLoad(L"");
     if (!hostFolder || !*hostFolder)
         return FALSE;
     std::wstring folder = StripTrailingSlashes(hostFolder);
@@ -114,6 +115,7 @@ BOOL CeStoreSetDevice(LPCWSTR hostFolder)
     g_store.device = folder;
     g_store.image = image;
     LoadRomList(folder);
+    StoreArchiveLoad(folder);
     return TRUE;
 }
 
@@ -282,6 +284,7 @@ DWORD StoreDeviceAttributes(const std::wstring &device, DWORD hostAttributes)
 {
     // 0x40 and 0x2000 mean other things on the desktop; on the handheld they are ROM marks.
     DWORD attrs = hostAttributes & ~(FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE | FILE_ATTRIBUTE_TEMPORARY);
+    attrs = StoreArchiveApply(device, attrs);
     attrs |= CeStoreRomFlags(device.c_str());
     if ((attrs & FILE_ATTRIBUTE_DIRECTORY) && StoreIsCardRoot(device))
         attrs |= FILE_ATTRIBUTE_TEMPORARY;

@@ -25,3 +25,10 @@ ULONGLONG StoreCapacity(LPCWSTR section);
 
 // Host attributes as the handheld reports them for this device path.
 DWORD StoreDeviceAttributes(const std::wstring &device, DWORD hostAttributes);
+
+// The archive bit the handheld keeps (see archive.cpp).
+void StoreArchiveLoad(const std::wstring &deviceFolder);
+DWORD StoreArchiveApply(const std::wstring &device, DWORD attributes);
+void StoreArchiveSet(const std::wstring &device, bool folder, bool archive);
+void StoreArchiveForget(const std::wstring &device);
+void StoreArchiveCarry(const std::wstring &from, const std::wstring &to, bool keepSource);

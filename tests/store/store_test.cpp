@@ -268,6 +268,41 @@ TEST_F(Store, OrdinaryAttributesAreRealAndPersist)
     EXPECT_TRUE(CeDeleteFileW(L"\\My Documents\\a.txt"));
 }
 
+TEST_F(Store, ArchiveBitFollowsTheEntry)
+{
+    auto archived = [](const wchar_t *p) { return (CeGetFileAttributesW(p) & FILE_ATTRIBUTE_ARCHIVE) != 0; };
+    ASSERT_TRUE(CeSetFileAttributesW(L"\\My Documents\\a.txt", FILE_ATTRIBUTE_NORMAL));
+    ASSERT_TRUE(CeSetFileAttributesW(L"\\My Documents\\Empty", FILE_ATTRIBUTE_ARCHIVE));
+    EXPECT_FALSE(archived(L"\\My Documents\\a.txt"));
+    EXPECT_TRUE(archived(L"\\My Documents\\Empty"));
+    EXPECT_FALSE(archived(L"\\Windows"));
+
+    // Enumeration agrees, and so does the next session on this device.
+    WIN32_FIND_DATAW d;
+    HANDLE h = CeFindFirstFileW(L"\\My Documents\\a.txt", &d);
+    ASSERT_NE(INVALID_HANDLE_VALUE, h);
+    EXPECT_EQ(0u, d.dwFileAttributes & FILE_ATTRIBUTE_ARCHIVE);
+    CeFindClose(h);
+    ASSERT_TRUE(CeStoreSetDevice(dev.folder.c_str()));
+    EXPECT_FALSE(archived(L"\\My Documents\\a.txt"));
+
+    // A copy takes the source's bit; a move carries it, the folder's entries with it.
+    ASSERT_TRUE(CeCopyFileW(L"\\My Documents\\a.txt", L"\\My Documents\\Empty\\copy.txt", TRUE));
+    EXPECT_FALSE(archived(L"\\My Documents\\Empty\\copy.txt"));
+    ASSERT_TRUE(CeMoveFileW(L"\\My Documents\\Empty", L"\\Moved"));
+    EXPECT_TRUE(archived(L"\\Moved"));
+    EXPECT_FALSE(archived(L"\\Moved\\copy.txt"));
+
+    // Writing a file archives it again; a new entry of an old name starts afresh.
+    HANDLE w = CeCreateFileW(L"\\Moved\\copy.txt", GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, w);
+    CloseHandle(w);
+    EXPECT_TRUE(archived(L"\\Moved\\copy.txt"));
+    ASSERT_TRUE(CeDeleteFileW(L"\\My Documents\\a.txt"));
+    AddFile(dev, L"\\My Documents\\a.txt", "new");
+    EXPECT_TRUE(archived(L"\\My Documents\\a.txt"));
+}
+
 TEST_F(Store, StorageCardHasItsOwnFreeSpace)
 {
     SetDeviceConfig(dev, L"Card", L"Capacity", L"65536");
