@@ -70,6 +70,10 @@ static BOOL OpenDropDown(MenuBarRecord *mb, int index)
     RECT rc;
     SendMessageW(mb->bar, TB_GETITEMRECT, index, (LPARAM)&rc);
     MapWindowPoints(mb->bar, nullptr, (POINT *)&rc, 2);
+    RECT frame; // the menu opens right above the bar, over the button
+    GetWindowRect(mb->frame, &frame);
+    rc.top = frame.top;
+    rc.bottom = frame.bottom;
     TPMPARAMS tpm = {sizeof tpm, rc};
     SendMessageW(mb->bar, TB_PRESSBUTTON, button.idCommand, TRUE);
     UpdateWindow(mb->bar);
@@ -112,6 +116,62 @@ static LPCWSTR TipOf(MenuBarRecord *mb, int command)
     return L"";
 }
 
+// Text-only buttons are as wide as their text and a little room: the toolbar would keep room for a
+// picture they do not have.
+static void LayOutButtons(HWND bar)
+{
+    HDC dc = GetDC(bar);
+    HGDIOBJ old = SelectObject(dc, (HFONT)SendMessageW(bar, WM_GETFONT, 0, 0));
+    int count = (int)SendMessageW(bar, TB_BUTTONCOUNT, 0, 0);
+    for (int i = 0; i < count; i++) {
+        TBBUTTON b = {};
+        SendMessageW(bar, TB_GETBUTTON, i, (LPARAM)&b);
+        if (b.iBitmap != I_IMAGENONE || (b.fsStyle & BTNS_SEP))
+            continue;
+        wchar_t text[64] = L"";
+        TBBUTTONINFOW info = {sizeof info, TBIF_TEXT | TBIF_BYINDEX};
+        info.pszText = text;
+        info.cchText = ARRAYSIZE(text);
+        SendMessageW(bar, TB_GETBUTTONINFOW, i, (LPARAM)&info);
+        SIZE size = {};
+        GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
+        TBBUTTONINFOW fit = {sizeof fit, TBIF_SIZE | TBIF_STYLE | TBIF_BYINDEX};
+        fit.cx = (WORD)(size.cx + 14);
+        fit.fsStyle = (BYTE)(b.fsStyle & ~BTNS_AUTOSIZE);
+        SendMessageW(bar, TB_SETBUTTONINFOW, i, (LPARAM)&fit);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(bar, dc);
+
+    // The buttons sit in the middle of the bar, below its top line.
+    RECT first;
+    if (count > 0 && SendMessageW(bar, TB_GETITEMRECT, 0, (LPARAM)&first)) {
+        int h = first.bottom - first.top;
+        if (h > CE_MENUBAR_HEIGHT - 1)
+            h = CE_MENUBAR_HEIGHT - 1;
+        RECT now;
+        GetWindowRect(bar, &now);
+        SetWindowPos(bar, nullptr, 0, 1 + (CE_MENUBAR_HEIGHT - 1 - h) / 2, now.right - now.left, h,
+                     SWP_NOZORDER | SWP_NOACTIVATE);
+    }
+}
+
+// Every button of the bar is as wide as its picture or text: copies of the program's buttons
+// get BTNS_AUTOSIZE.
+static LRESULT AddButtons(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
+{
+    UINT count = message == TB_ADDBUTTONSW ? (UINT)wParam : 1;
+    if (!lParam || count == 0 || count > 256)
+        return DefSubclassProc(hwnd, message, wParam, lParam);
+    std::vector<TBBUTTON> buttons((const TBBUTTON *)lParam, (const TBBUTTON *)lParam + count);
+    for (TBBUTTON &b : buttons)
+        if (!(b.fsStyle & BTNS_SEP))
+            b.fsStyle |= BTNS_AUTOSIZE;
+    LRESULT r = DefSubclassProc(hwnd, message, wParam, (LPARAM)buttons.data());
+    LayOutButtons(hwnd);
+    return r;
+}
+
 static LRESULT CALLBACK BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
 {
     MenuBarRecord *mb = FindBar(hwnd);
@@ -134,6 +194,9 @@ static LRESULT CALLBACK BarProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM l
             return (LRESULT)mb->menu;
         case CE_TB_SETTOOLTIPS:
             return SetToolTips(mb, wParam, lParam);
+        case TB_ADDBUTTONSW:
+        case TB_INSERTBUTTONW:
+            return AddButtons(hwnd, message, wParam, lParam);
         case WM_LBUTTONDOWN:
         case WM_LBUTTONDBLCLK: {
             // While the owner is disabled (a modal dialog is up) its menu bar takes no input.
@@ -221,14 +284,26 @@ static LRESULT OnNotify(HWND hwnd, int, NMHDR *nm)
         if (cd->nmcd.dwDrawStage == CDDS_PREPAINT)
             return CDRF_NOTIFYITEMDRAW;
         if (cd->nmcd.dwDrawStage == CDDS_ITEMPREPAINT) {
-            // A menu button that is open is drawn inverted, as the handheld marks it.
-            if (DropDownMenu(mb, (int)cd->nmcd.dwItemSpec) && (cd->nmcd.uItemState & CDIS_SELECTED)) {
-                FillRect(cd->nmcd.hdc, &cd->nmcd.rc, GetSysColorBrush(COLOR_HIGHLIGHT));
-                cd->clrText = GetSysColor(COLOR_HIGHLIGHTTEXT);
-                return TBCDRF_NOEDGES | TBCDRF_NOBACKGROUND | TBCDRF_NOOFFSET;
-            }
-            cd->clrText = GetSysColor((cd->nmcd.uItemState & CDIS_DISABLED) ? COLOR_GRAYTEXT : COLOR_BTNTEXT);
-            return 0;
+            TBBUTTONINFOW info = {sizeof info, TBIF_IMAGE | TBIF_TEXT | TBIF_STATE};
+            wchar_t text[64] = L"";
+            info.pszText = text;
+            info.cchText = ARRAYSIZE(text);
+            if (SendMessageW(mb->bar, TB_GETBUTTONINFOW, cd->nmcd.dwItemSpec, (LPARAM)&info) < 0 ||
+                info.iImage != I_IMAGENONE)
+                return CDRF_DODEFAULT;
+            // Text buttons (the menus) are drawn here: the toolbar would keep room for a picture
+            // they do not have. An open menu's button is drawn inverted, as the handheld marks it.
+            HDC dc = cd->nmcd.hdc;
+            BOOL open = (info.fsState & TBSTATE_PRESSED) != 0;
+            BOOL enabled = (info.fsState & TBSTATE_ENABLED) != 0;
+            if (open)
+                FillRect(dc, &cd->nmcd.rc, GetSysColorBrush(COLOR_HIGHLIGHT));
+            SetBkMode(dc, TRANSPARENT);
+            SetTextColor(dc, GetSysColor(open ? COLOR_HIGHLIGHTTEXT : enabled ? COLOR_BTNTEXT : COLOR_GRAYTEXT));
+            HGDIOBJ old = SelectObject(dc, CeShellFont());
+            DrawTextW(dc, text, -1, &cd->nmcd.rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+            SelectObject(dc, old);
+            return CDRF_SKIPDEFAULT;
         }
     }
     return 0;
@@ -404,7 +479,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *pmbi)
 
     SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(bar, WM_SETFONT, (WPARAM)CeShellFont(), FALSE);
-    SendMessageW(bar, TB_SETPADDING, 0, MAKELPARAM(8, 6));
+    SendMessageW(bar, TB_SETPADDING, 0, MAKELPARAM(6, 8));
     SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
     SendMessageW(bar, TB_SETMAXTEXTROWS, 1, 0);
     SetWindowSubclass(bar, BarProc, SUBCLASS_ID, 0);
@@ -476,6 +551,7 @@ int CommandBar_AddBitmap(HWND hwndCB, HINSTANCE hInst, int idBitmap, int iNumIma
     if (first >= 0)
         while (ImageList_GetImageCount(mb->images) > first + iNumImages)
             ImageList_Remove(mb->images, ImageList_GetImageCount(mb->images) - 1);
+    LayOutButtons(mb->bar);
     InvalidateRect(mb->bar, nullptr, TRUE);
     return first;
 }

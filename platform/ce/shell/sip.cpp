@@ -22,7 +22,7 @@ struct SipKey {
 static const SipKey Row0[] = {{L"1", L"!", 0, 16}, {L"2", L"@", 0, 16}, {L"3", L"#", 0, 16}, {L"4", L"$", 0, 16},
                               {L"5", L"%", 0, 16}, {L"6", L"^", 0, 16}, {L"7", L"&", 0, 16}, {L"8", L"*", 0, 16},
                               {L"9", L"(", 0, 16}, {L"0", L")", 0, 16}, {L"-", L"_", 0, 16}, {L"=", L"+", 0, 16},
-                              {L"\x2190", nullptr, VK_BACK, 48}};
+                              {L"", nullptr, VK_BACK, 48}};
 static const SipKey Row1[] = {{L"Tab", nullptr, VK_TAB, 24}, {L"q", L"Q", 0, 16}, {L"w", L"W", 0, 16},
                               {L"e", L"E", 0, 16}, {L"r", L"R", 0, 16}, {L"t", L"T", 0, 16}, {L"y", L"Y", 0, 16},
                               {L"u", L"U", 0, 16}, {L"i", L"I", 0, 16}, {L"o", L"O", 0, 16}, {L"p", L"P", 0, 16},
@@ -30,14 +30,13 @@ static const SipKey Row1[] = {{L"Tab", nullptr, VK_TAB, 24}, {L"q", L"Q", 0, 16}
 static const SipKey Row2[] = {{L"CAP", nullptr, VK_CAPITAL, 28}, {L"a", L"A", 0, 16}, {L"s", L"S", 0, 16},
                               {L"d", L"D", 0, 16}, {L"f", L"F", 0, 16}, {L"g", L"G", 0, 16}, {L"h", L"H", 0, 16},
                               {L"j", L"J", 0, 16}, {L"k", L"K", 0, 16}, {L"l", L"L", 0, 16}, {L";", L":", 0, 16},
-                              {L"'", L"\"", 0, 16}, {L"\x21b5", nullptr, VK_RETURN, 36}};
+                              {L"'", L"\"", 0, 16}, {L"", nullptr, VK_RETURN, 36}};
 static const SipKey Row3[] = {{L"Shift", nullptr, VK_SHIFT, 36}, {L"z", L"Z", 0, 16}, {L"x", L"X", 0, 16},
                               {L"c", L"C", 0, 16}, {L"v", L"V", 0, 16}, {L"b", L"B", 0, 16}, {L"n", L"N", 0, 16},
                               {L"m", L"M", 0, 16}, {L",", L"<", 0, 16}, {L".", L">", 0, 16}, {L"/", L"?", 0, 16},
                               {L"Shift", nullptr, VK_SHIFT, 44}};
-static const SipKey Row4[] = {{L"`", L"~", 0, 20}, {L" ", L" ", 0, 156}, {L"\x2190", nullptr, VK_LEFT, 16},
-                              {L"\x2192", nullptr, VK_RIGHT, 16}, {L"\x2191", nullptr, VK_UP, 16},
-                              {L"\x2193", nullptr, VK_DOWN, 16}};
+static const SipKey Row4[] = {{L"`", L"~", 0, 20}, {L" ", L" ", 0, 156}, {L"", nullptr, VK_LEFT, 16},
+                              {L"", nullptr, VK_RIGHT, 16}, {L"", nullptr, VK_UP, 16}, {L"", nullptr, VK_DOWN, 16}};
 
 struct SipRow {
     const SipKey *keys;
@@ -76,19 +75,75 @@ static BOOL IsLetter(const SipKey *key)
     return !key->vk && key->label[0] >= L'a' && key->label[0] <= L'z' && !key->label[1];
 }
 
+// The arrows of the keys that type no character, drawn as the panel's own pictures.
+static void DrawArrow(HDC dc, const RECT &rc, UINT vk)
+{
+    int cx = (rc.left + rc.right) / 2, cy = (rc.top + rc.bottom) / 2;
+    POINT head[3];
+    int tail = 0; // length of the shaft
+    switch (vk) {
+    case VK_UP:
+        head[0] = {cx, cy - 4}, head[1] = {cx - 4, cy + 1}, head[2] = {cx + 4, cy + 1};
+        MoveToEx(dc, cx, cy, nullptr), LineTo(dc, cx, cy + 5);
+        break;
+    case VK_DOWN:
+        head[0] = {cx, cy + 4}, head[1] = {cx - 4, cy - 1}, head[2] = {cx + 4, cy - 1};
+        MoveToEx(dc, cx, cy - 5, nullptr), LineTo(dc, cx, cy);
+        break;
+    case VK_RIGHT:
+        head[0] = {cx + 4, cy}, head[1] = {cx - 1, cy - 4}, head[2] = {cx - 1, cy + 4};
+        MoveToEx(dc, cx - 5, cy, nullptr), LineTo(dc, cx, cy);
+        break;
+    case VK_RETURN: // a bent arrow: down from the top right, then left
+        tail = 8;
+        MoveToEx(dc, cx + tail, cy - 4, nullptr), LineTo(dc, cx + tail, cy), LineTo(dc, cx - 3, cy);
+        head[0] = {cx - 7, cy}, head[1] = {cx - 3, cy - 4}, head[2] = {cx - 3, cy + 4};
+        break;
+    case VK_BACK:
+        tail = 10;
+        MoveToEx(dc, cx - 3, cy, nullptr), LineTo(dc, cx + tail, cy);
+        head[0] = {cx - 7, cy}, head[1] = {cx - 3, cy - 4}, head[2] = {cx - 3, cy + 4};
+        break;
+    default: // VK_LEFT
+        head[0] = {cx - 4, cy}, head[1] = {cx + 1, cy - 4}, head[2] = {cx + 1, cy + 4};
+        MoveToEx(dc, cx, cy, nullptr), LineTo(dc, cx + 5, cy);
+        break;
+    }
+    Polygon(dc, head, 3);
+}
+
+static BOOL HasArrow(UINT vk)
+{
+    return vk == VK_UP || vk == VK_DOWN || vk == VK_LEFT || vk == VK_RIGHT || vk == VK_RETURN || vk == VK_BACK;
+}
+
 static void DrawKey(HDC dc, int n)
 {
     RECT rc;
     const SipKey *key = KeyAt(n, &rc);
     BOOL down = n == SipPressed || (key->vk == VK_SHIFT && SipShift) || (key->vk == VK_CAPITAL && SipCaps);
-    FillRect(dc, &rc, GetSysColorBrush(down ? COLOR_WINDOWTEXT : COLOR_WINDOW));
-    FrameRect(dc, &rc, GetSysColorBrush(COLOR_BTNSHADOW));
+    COLORREF ink = down ? RGB(255, 255, 255) : RGB(0, 0, 0);
+    FillRect(dc, &rc, (HBRUSH)GetStockObject(down ? BLACK_BRUSH : WHITE_BRUSH));
+    // Keys share their edges: each draws its left and top line, the panel closes the grid.
+    RECT left = {rc.left, rc.top, rc.left + 1, rc.bottom}, top = {rc.left, rc.top, rc.right, rc.top + 1};
+    FillRect(dc, &left, GetSysColorBrush(COLOR_BTNSHADOW));
+    FillRect(dc, &top, GetSysColorBrush(COLOR_BTNSHADOW));
+    if (HasArrow(key->vk)) {
+        HPEN pen = CreatePen(PS_SOLID, 1, ink);
+        HBRUSH brush = CreateSolidBrush(ink);
+        HGDIOBJ oldPen = SelectObject(dc, pen), oldBrush = SelectObject(dc, brush);
+        DrawArrow(dc, rc, key->vk);
+        SelectObject(dc, oldPen), SelectObject(dc, oldBrush);
+        DeleteObject(pen), DeleteObject(brush);
+        return;
+    }
     const wchar_t *text = key->label;
     if (key->shifted && (SipShift || (SipCaps && IsLetter(key))))
         text = key->shifted;
-    SetTextColor(dc, GetSysColor(down ? COLOR_WINDOW : COLOR_WINDOWTEXT));
+    SetTextColor(dc, ink);
     SetBkMode(dc, TRANSPARENT);
-    DrawTextW(dc, text, -1, &rc, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
+    RECT inner = {rc.left + 1, rc.top + 1, rc.right, rc.bottom};
+    DrawTextW(dc, text, -1, &inner, DT_CENTER | DT_VCENTER | DT_SINGLELINE | DT_NOPREFIX);
 }
 
 // The window that keys go to: the focus of the active window's thread.
@@ -142,6 +197,10 @@ static void OnPaint(HWND hwnd)
     RECT rc;
     for (int n = 0; KeyAt(n, &rc); n++)
         DrawKey(dc, n);
+    GetClientRect(hwnd, &rc);
+    RECT right = {rc.right - 1, 0, rc.right, rc.bottom}, bottom = {0, rc.bottom - 1, rc.right, rc.bottom};
+    FillRect(dc, &right, GetSysColorBrush(COLOR_BTNSHADOW));
+    FillRect(dc, &bottom, GetSysColorBrush(COLOR_BTNSHADOW));
     SelectObject(dc, old);
     EndPaint(hwnd, &ps);
 }

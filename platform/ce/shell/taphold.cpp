@@ -7,6 +7,7 @@
 #include "shell_internal.h"
 
 #define TREE_SUBCLASS_ID 0xCE7A
+#define WATCHED_PROP L"CeShell.TapHold"
 
 enum GestureResult { GestureHeld, GestureReleased, GestureCancelled };
 
@@ -120,6 +121,7 @@ static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
     }
     case WM_NCDESTROY:
         RemoveWindowSubclass(hwnd, TreeProc, TREE_SUBCLASS_ID);
+        RemovePropW(hwnd, WATCHED_PROP);
         break;
     }
     return DefSubclassProc(hwnd, message, wParam, lParam);
@@ -133,9 +135,8 @@ static BOOL IsTree(HWND hwnd)
 
 static void WatchTree(HWND hwnd)
 {
-    DWORD_PTR data;
-    if (!GetWindowSubclass(hwnd, TreeProc, TREE_SUBCLASS_ID, &data))
-        SetWindowSubclass(hwnd, TreeProc, TREE_SUBCLASS_ID, 0);
+    if (!GetPropW(hwnd, WATCHED_PROP) && SetWindowSubclass(hwnd, TreeProc, TREE_SUBCLASS_ID, 0))
+        SetPropW(hwnd, WATCHED_PROP, (HANDLE)1);
 }
 
 static BOOL CALLBACK WatchChild(HWND hwnd, LPARAM)
