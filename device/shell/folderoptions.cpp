@@ -92,16 +92,22 @@ void OnOk(HWND dialog)
     WriteSetting(key, L"DragDrop", Settings.DragDropEnabled);
     SetMenuItemChecked(IDM_VIEW_BUTTON, IDM_DRAG_DROP, Settings.DragDropEnabled);
 
-    if (Settings.HideRomFiles != g_kept.HideRomFiles || Settings.ShowAllFiles != g_kept.ShowAllFiles)
+    bool refreshed = false;
+    if (Settings.HideRomFiles != g_kept.HideRomFiles || Settings.ShowAllFiles != g_kept.ShowAllFiles) {
         RefreshTree();
+        refreshed = true;
+    }
     if (Settings.TrueIcon != g_kept.TrueIcon) {
         if (Settings.TrueIcon)
             LoadTypeIcons();
         else
             CutImageListBack();
         RefreshTree();
+        refreshed = true;
     }
-    if (Settings.ShowFileSize != g_kept.ShowFileSize)
+    // A refresh has made every caption with the new ShowFileSize already; re-captioning after it
+    // would add a second size suffix to each file.
+    if (Settings.ShowFileSize != g_kept.ShowFileSize && !refreshed)
         RecaptionWholeTree();
 
     CloseKey(key);

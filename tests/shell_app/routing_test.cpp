@@ -1,0 +1,339 @@
+// Routing of the main window: commands, accelerators, taps, the tap-and-hold context menu and
+// the go-to-folder message.
+#include "app_fixture.h"
+
+#include "fileops/clipboard.h"
+#include "fileops/dragdrop.h"
+#include "fileops/launch.h"
+#include "fileops/namedialog.h"
+#include "properties/properties.h"
+#include "resources/resource.h"
+#include "shell/about.h"
+#include "shell/appstate.h"
+#include "shell/contextmenu.h"
+#include "shell/mainwindow.h"
+#include "shell/settings.h"
+#include "shell/startup.h"
+#include "tree/refresh.h"
+
+namespace {
+
+class RoutingTest : public AppTest {
+protected:
+    void Command(int id) { SendMessageW(MainWindow, WM_COMMAND, MAKEWPARAM(id, 0), 0); }
+
+    // The tree's notifications as the tree sends them.
+    LRESULT Notify(UINT code)
+    {
+        NMHDR header = {TreeWindow, IDC_MAIN_TREE, code};
+        return SendMessageW(MainWindow, WM_NOTIFY, IDC_MAIN_TREE, (LPARAM)&header);
+    }
+    LRESULT TapAndHold(HTREEITEM item)
+    {
+        NMRGINFO info = {};
+        info.hdr = {TreeWindow, IDC_MAIN_TREE, (UINT)GN_CONTEXTMENU};
+        GetCursorPos(&info.ptAction);
+        info.dwItemSpec = (DWORD_PTR)item;
+        return SendMessageW(MainWindow, WM_NOTIFY, IDC_MAIN_TREE, (LPARAM)&info);
+    }
+    // Makes (x, y) of the tree's client area the position of the current message, then taps there.
+    void TapAt(int x, int y)
+    {
+        POINT point = {x, y};
+        ClientToScreen(TreeWindow, &point);
+        SetCursorPos(point.x, point.y);
+        PostMessageW(MainWindow, WM_NULL, 0, 0);
+        PumpMessages(0);
+        Notify(NM_CLICK);
+    }
+};
+
+// Menus opened on this thread: the entries of the first popup and where it showed. Each menu is
+// closed as soon as it is idle.
+struct SeenMenu {
+    std::vector<std::pair<UINT, std::wstring>> entries; // command (0 for a separator), text
+    std::vector<bool> grayed;
+    RECT rect = {};
+};
+
+thread_local std::vector<SeenMenu> *t_menus;
+thread_local HHOOK t_menuHook;
+
+LRESULT CALLBACK WatchMenus(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *call = (const CWPSTRUCT *)lParam;
+    if (code == HC_ACTION && t_menus) {
+        if (call->message == WM_INITMENUPOPUP) {
+            HMENU menu = (HMENU)call->wParam;
+            SeenMenu seen;
+            for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+                wchar_t text[64] = L"";
+                GetMenuStringW(menu, i, text, ARRAYSIZE(text), MF_BYPOSITION);
+                UINT state = GetMenuState(menu, i, MF_BYPOSITION);
+                seen.entries.push_back({(state & MF_SEPARATOR) ? 0 : GetMenuItemID(menu, i), text});
+                seen.grayed.push_back(!(state & MF_SEPARATOR) && (state & MF_GRAYED) != 0);
+            }
+            t_menus->push_back(seen);
+        } else if (call->message == WM_ENTERIDLE && call->wParam == MSGF_MENU && !t_menus->empty()) {
+            GetWindowRect((HWND)call->lParam, &t_menus->back().rect);
+            EndMenu();
+        }
+    }
+    return CallNextHookEx(t_menuHook, code, wParam, lParam);
+}
+
+struct MenuWatch {
+    std::vector<SeenMenu> menus;
+    MenuWatch()
+    {
+        t_menus = &menus;
+        t_menuHook = SetWindowsHookExW(WH_CALLWNDPROC, WatchMenus, nullptr, GetCurrentThreadId());
+    }
+    ~MenuWatch()
+    {
+        UnhookWindowsHookEx(t_menuHook);
+        t_menus = nullptr;
+    }
+};
+
+TEST_F(RoutingTest, CommandsReachTheirSubsystemsHandlers)
+{
+    struct Route {
+        int command;
+        MainCommand handler;
+    } routes[] = {
+        {IDM_ABOUT, ShowAboutBox},         {IDM_DELETE, DeleteCommand},
+        {IDM_CUT, CutCommand},             {IDM_COPY, CopyCommand},
+        {IDM_PASTE, PasteCommand},         {IDM_PASTE_SHORTCUT, PasteShortcutCommand},
+        {IDM_REFRESH, RefreshTree},        {IDM_SHOW_FILE_SIZE, ToggleShowFileSize},
+        {IDM_TRUE_ICON, ToggleTrueIcon},   {IDM_SEND, SendSelectedItem},
+        {IDM_RECEIVE, ReceiveItems},       {IDM_DRAG_DROP, ToggleDragDrop},
+        {IDM_FOLDER_OPTIONS, ShowFolderOptions},
+    };
+    for (const Route &route : routes)
+        EXPECT_EQ(route.handler, MainCommandHandler(route.command)) << route.command;
+    // The dialogs that need a flag first have handlers of the main window's own.
+    for (int command : {IDM_EXIT, IDM_NEW_FOLDER, IDM_RENAME, IDM_FIND, IDM_RUN, IDM_PROPERTIES})
+        EXPECT_NE(nullptr, MainCommandHandler(command)) << command;
+    // Ctrl+Q and the menu buttons' own commands have none and go to DefWindowProcW.
+    for (int command : {IDM_CTRL_Q, IDM_VIEW_BUTTON, IDM_EDIT_BUTTON, IDM_FILE_BUTTON, 0, 40015, 40048})
+        EXPECT_EQ(nullptr, MainCommandHandler(command)) << command;
+}
+
+TEST_F(RoutingTest, DialogCommandsSetTheFlagsOfTheirDialogs)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    NewFolderMode = false;
+    Command(IDM_NEW_FOLDER);
+    EXPECT_TRUE(NewFolderMode);
+    Command(IDM_RENAME);
+    EXPECT_FALSE(NewFolderMode);
+    PropertiesFromFind = true;
+    Command(IDM_PROPERTIES);
+    EXPECT_FALSE(PropertiesFromFind);
+}
+
+TEST_F(RoutingTest, MenuCommandsOpenTheirDialogsAndExitEnds)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    DialogScript script;
+    script.answers.resize(2);
+    BeginDialogScript(script);
+    Command(IDM_ABOUT);
+    Command(IDM_FOLDER_OPTIONS);
+    EndDialogScript();
+    ASSERT_EQ(2u, script.seen.size());
+    EXPECT_EQ(L"About Tarnwick", script.seen[0].caption);
+    EXPECT_EQ(L"Folder Options", script.seen[1].caption);
+
+    HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
+    MarkItem(windows);
+    Command(IDM_REFRESH);
+    EXPECT_FALSE(IsMarked(ChildByCaption(nullptr, L"Windows")));
+
+    Command(IDM_EXIT);
+    EXPECT_FALSE(IsWindow(MainWindow));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+// Runs the program's message loop over a Ctrl+key pressed in `target`, until a timer ends it.
+void PressCtrlKey(HWND target, WORD key)
+{
+    BYTE keys[256];
+    GetKeyboardState(keys);
+    BYTE saved = keys[VK_CONTROL];
+    keys[VK_CONTROL] = 0x80;
+    SetKeyboardState(keys);
+    PostMessageW(target, WM_KEYDOWN, key, 1);
+    SetTimer(nullptr, 0, 700, [](HWND, UINT, UINT_PTR id, DWORD) {
+        KillTimer(nullptr, id);
+        PostQuitMessage(0);
+    });
+    RunMessageLoop();
+    keys[VK_CONTROL] = saved;
+    SetKeyboardState(keys);
+}
+
+TEST_F(RoutingTest, CtrlAOpensAboutOnlyForTheMainWindow)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Another window of the program's thread has the keyboard: the accelerator's command goes
+    // to it, not to the main window.
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 300, 300, 50, 20, nullptr,
+                                 nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_NE(nullptr, other);
+    DialogScript script;
+    script.answers.resize(1);
+    BeginDialogScript(script);
+    PressCtrlKey(other, 'A');
+    EXPECT_EQ(0u, script.seen.size()) << "the keystroke was meant for another window";
+    PressCtrlKey(MainWindow, 'A');
+    EndDialogScript();
+    DestroyWindow(other);
+    ASSERT_EQ(1u, script.seen.size());
+    EXPECT_EQ(L"About Tarnwick", script.seen[0].caption);
+}
+
+TEST_F(RoutingTest, CtrlQDoesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    DialogScript script;
+    BeginDialogScript(script);
+    PressCtrlKey(MainWindow, 'Q');
+    PressCtrlKey(TreeWindow, 'Q'); // the tree hands commands on to the main window
+    EndDialogScript();
+    EXPECT_EQ(0u, script.seen.size());
+    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_EQ(0, SendMessageW(MainWindow, WM_COMMAND, IDM_CTRL_Q, 0));
+    EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+TEST_F(RoutingTest, ContextMenuOpensAfterTheDelayWithItsEntries)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM readme = ChildByCaption(nullptr, L"readme.txt (1.5 KB)");
+    TreeView_SelectItem(TreeWindow, readme);
+    RECT rect;
+    TreeView_GetItemRect(TreeWindow, readme, &rect, TRUE);
+    POINT stylus = {rect.left + 5, rect.top + 3};
+    ClientToScreen(TreeWindow, &stylus);
+    SetCursorPos(stylus.x, stylus.y);
+
+    MenuWatch watch;
+    TapAndHold(readme);
+    EXPECT_TRUE(ContextMenuPending);
+    PumpMessages(300);
+    EXPECT_TRUE(watch.menus.empty()) << "opened before the 500 ms";
+    ASSERT_TRUE(WaitUntil([&] { return !watch.menus.empty(); }, 2000));
+    EXPECT_FALSE(ContextMenuPending);
+
+    const SeenMenu &menu = watch.menus[0];
+    std::vector<std::pair<UINT, std::wstring>> expected = {
+        {IDM_CUT, L"Cut"},       {IDM_COPY, L"Copy"},     {IDM_PASTE, L"Paste"},
+        {0, L""},                {IDM_PASTE_SHORTCUT, L"Paste Shortcut"},
+        {IDM_DELETE, L"Delete"}, {IDM_RENAME, L"Rename"}, {0, L""},
+        {IDM_PROPERTIES, L"Properties"}};
+    EXPECT_EQ(expected, menu.entries);
+    EXPECT_EQ((std::vector<bool>{false, false, true, false, true, false, false, false, false}), menu.grayed);
+    // At the stylus.
+    EXPECT_LE(std::abs(menu.rect.left - stylus.x), 2);
+    EXPECT_LE(std::abs(menu.rect.top - stylus.y), 2);
+}
+
+TEST_F(RoutingTest, ContextMenuPasteEntriesFollowTheClipboardPath)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    StringCchCopyW(FileClipboard.Path, 260, L"\\readme.txt");
+    MenuWatch watch;
+    TapAndHold(Root());
+    ASSERT_TRUE(WaitUntil([&] { return !watch.menus.empty(); }, 2000));
+    EXPECT_EQ((std::vector<bool>(9, false)), watch.menus[0].grayed);
+}
+
+TEST_F(RoutingTest, TapAStylusReleaseOrASecondHoldBeforeTheDelay)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    MenuWatch watch;
+
+    TapAndHold(Root());
+    Notify(NM_CLICK);
+    EXPECT_FALSE(ContextMenuPending);
+    PumpMessages(800);
+    EXPECT_TRUE(watch.menus.empty()) << "a tap cancels the menu";
+
+    TapAndHold(Root());
+    SendMessageW(MainWindow, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+    EXPECT_FALSE(ContextMenuPending);
+    PumpMessages(800);
+    EXPECT_TRUE(watch.menus.empty()) << "the stylus coming up cancels the menu";
+
+    // A second hold restarts the delay: the menu opens 500 ms after it, once.
+    TapAndHold(Root());
+    PumpMessages(300);
+    TapAndHold(Root());
+    PumpMessages(300);
+    EXPECT_TRUE(watch.menus.empty());
+    ASSERT_TRUE(WaitUntil([&] { return !watch.menus.empty(); }, 2000));
+    PumpMessages(700);
+    EXPECT_EQ(1u, watch.menus.size());
+}
+
+TEST_F(RoutingTest, NotificationResults)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // Dragging is off: the main window answers 0 and no drag starts.
+    NMTREEVIEWW drag = {};
+    drag.hdr = {TreeWindow, IDC_MAIN_TREE, (UINT)TVN_BEGINDRAGW};
+    drag.itemNew.hItem = Root();
+    EXPECT_EQ(0, SendMessageW(MainWindow, WM_NOTIFY, IDC_MAIN_TREE, (LPARAM)&drag));
+    EXPECT_FALSE(DragState.Active);
+    // Unknown timers and mouse moves without a drag change nothing.
+    EXPECT_EQ(0, SendMessageW(MainWindow, WM_TIMER, 7, 0));
+    EXPECT_EQ(0, SendMessageW(MainWindow, WM_MOUSEMOVE, 0, MAKELPARAM(5, 5)));
+    EXPECT_TRUE(IsWindow(MainWindow));
+}
+
+TEST_F(RoutingTest, TapOnEmptySpaceKeepsOrClearsTheSelectionByTheDragAndDropSetting)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
+    MarkItem(windows);
+    RECT client;
+    GetClientRect(TreeWindow, &client);
+    HTREEITEM last = Root();
+    for (HTREEITEM next = last; next; next = TreeView_GetNextVisible(TreeWindow, next))
+        last = next;
+    RECT lastRect;
+    ASSERT_TRUE(TreeView_GetItemRect(TreeWindow, last, &lastRect, FALSE));
+    int emptyY = (lastRect.bottom + client.bottom) / 2;
+    ASSERT_LT(lastRect.bottom + 4, client.bottom) << "the fixture must leave empty space";
+
+    TreeView_SelectItem(TreeWindow, windows);
+    TapAt(20, emptyY);
+    EXPECT_EQ(windows, TreeView_GetSelection(TreeWindow)) << "drag and drop off keeps the selection";
+
+    Settings.DragDropEnabled = 1;
+    RECT rect;
+    TreeView_GetItemRect(TreeWindow, last, &rect, TRUE);
+    TapAt(rect.left + 3, (rect.top + rect.bottom) / 2);
+    EXPECT_EQ(last, TreeView_GetSelection(TreeWindow)) << "a tap selects the tapped item";
+    TapAt(20, emptyY);
+    EXPECT_EQ(nullptr, TreeView_GetSelection(TreeWindow)) << "drag and drop on clears the selection";
+}
+
+TEST_F(RoutingTest, GoToFolderOpensThePathAndSelectsTheFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    static wchar_t path[260];
+    StringCchCopyW(path, 260, L"\\Windows\\Fonts");
+    PostMessageW(MainWindow, WM_GOTO_FOLDER, (WPARAM)path, (LPARAM)Root());
+    PumpMessages(50);
+    EXPECT_EQ(L"\\Windows\\Fonts", SelectedPath());
+    HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
+    MarkItem(windows);
+    EXPECT_TRUE(IsExpanded(windows));
+    EXPECT_TRUE(IsExpanded(ChildByCaption(windows, L"Fonts")));
+}
+
+} // namespace
