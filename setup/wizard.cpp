@@ -89,7 +89,11 @@ BOOL OnLicenseInit(HWND dialog)
                      "close. To install %s, you must accept this agreement.",
                      SetupInfo.AppName);
     SetDlgItemTextA(dialog, IDC_LICENSE_QUESTION, text);
-    return TRUE;
+    // The agreement is read from its top, with the caret there for PAGE DOWN, not selected whole.
+    HWND edit = GetDlgItem(dialog, IDC_LICENSE_TEXT);
+    SetFocus(edit);
+    SendMessageA(edit, EM_SETSEL, 0, 0);
+    return FALSE;
 }
 
 void OnLicenseCommand(HWND dialog, int id)

@@ -1,5 +1,5 @@
 // A recording stand-in for the Application Manager: writes the command line it was given and
-// whether setup's windows were visible while it ran into the file named by TARNWICK_RECORD,
+// whether setup's windows were visible while it ran (after a short grace) into the file named by TARNWICK_RECORD,
 // then ends.
 #include <windows.h>
 
@@ -14,8 +14,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
     FILE *f = fopen(path, "wb");
     if (!f)
         return 3;
-    HWND page = FindWindowA("#32770", "User Information");
-    HWND background = FindWindowA("SetupTestBackground", nullptr);
+    // setup hides its windows right after starting this process: give it a moment to do so.
+    HWND page = nullptr, background = nullptr;
+    for (int i = 0; i < 40; ++i) {
+        page = FindWindowA("#32770", "User Information");
+        background = FindWindowA("SetupTestBackground", nullptr);
+        if ((!page || !IsWindowVisible(page)) && (!background || !IsWindowVisible(background)))
+            break;
+        Sleep(50);
+    }
     fprintf(f, "%s\npage %s\nbackground %s\n", GetCommandLineA(),
             !page ? "none" : IsWindowVisible(page) ? "visible" : "hidden",
             !background ? "none" : IsWindowVisible(background) ? "visible" : "hidden");

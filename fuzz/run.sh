@@ -1,0 +1,38 @@
+#!/bin/bash
+# Builds the fuzz targets natively with clang and runs each for a bounded time on its seeds.
+#   fuzz/run.sh [SECONDS-PER-TARGET]   (default 60)
+# Needs clang and libclang-rt-14-dev (Debian). Corpora and findings stay in build-fuzz/.
+set -euo pipefail
+seconds=${1:-60}
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+root=$(cd "$here/.." && pwd)
+build=${FUZZ_BUILD:-$root/build-fuzz}
+
+cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" >/dev/null
+
+# Seed corpora: the text seeds as they are (CR LF line ends), the pictures drawn from pixel maps.
+for kind in ini kest bmp; do
+  mkdir -p "$build/corpus/$kind" "$build/seeds/$kind" "$build/findings/$kind"
+done
+for f in "$here"/seeds/ini/*.txt; do
+  # first two bytes: key index and buffer size
+  { printf '\x02\xff'; sed 's/\r$//; s/$/\r/' "$f"; } >"$build/seeds/ini/$(basename "$f")"
+done
+for f in "$here"/seeds/kest/*.txt; do sed 's/\r$//; s/$/\r/' "$f" >"$build/seeds/kest/$(basename "$f")"; done
+for f in "$here"/seeds/bmp/*.pxm; do python3 "$root/tools/pixmap.py" "$f" "$build/seeds/bmp/$(basename "$f" .pxm).bmp"; done
+
+status=0
+for kind in ini kest bmp; do
+  log="$build/fuzz_$kind.log"
+  if "$build/fuzz_$kind" "$build/corpus/$kind" "$build/seeds/$kind" -max_total_time="$seconds" -print_final_stats=1 \
+       -artifact_prefix="$build/findings/$kind/" -max_len=8192 >"$log" 2>&1; then
+    result=clean
+  else
+    result="FINDING (see $log and $build/findings/$kind)"; status=1
+  fi
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
+  echo "fuzz_$kind: $runs inputs in ${seconds}s, $cov, $result"
+done
+exit $status
