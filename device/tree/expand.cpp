@@ -142,8 +142,18 @@ LRESULT TreeItemCollapsed(NMTREEVIEWW *notification)
         return 0;
     Debug(L"Item collapsed.");
     Debug(L"");
-    if (HTREEITEM child = TreeView_GetChild(notification->hdr.hwndFrom, notification->itemNew.hItem))
+    HWND tree = notification->hdr.hwndFrom;
+    HTREEITEM item = notification->itemNew.hItem;
+    if (HTREEITEM child = TreeView_GetChild(tree, item)) {
         DiscardItems(child);
+        // The control drops the button of an item that lost its last child; the folder still
+        // has entries and fills again on the next expansion.
+        TVITEMW data = {};
+        data.mask = TVIF_CHILDREN;
+        data.hItem = item;
+        data.cChildren = 1;
+        TreeView_SetItem(tree, &data);
+    }
     return 0;
 }
 

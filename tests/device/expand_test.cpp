@@ -1,0 +1,255 @@
+// Filling folders on expansion, the filters, the order of children, collapse and pictures.
+#include "main_window_fixture.h"
+
+#include "tree/captions.h"
+#include "tree/expand.h"
+#include "tree/items.h"
+
+namespace {
+
+using Captions = std::vector<std::wstring>;
+
+class Expansion : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        // Order: folders first, then files in lstrcmpW order (not the control's own order).
+        for (const wchar_t *name : {L"b.txt", L"Zeta", L"_x", L"10", L"9", L"alpha", L"a.txt"})
+            AddFile(dev, std::wstring(L"\\Order\\") + name, "");
+        AddFolder(dev, L"\\Order\\Z");
+        AddFolder(dev, L"\\Order\\A");
+        AddFolder(dev, L"\\Empty");
+        AddFile(dev, L"\\Only dll\\setup.dll", "MZ");
+        AddFile(dev, L"\\Sys\\readme.txt", "r");
+        AddFile(dev, L"\\Sys\\setup.dll", "MZ");
+        AddFile(dev, L"\\Sys\\Tools.DLL\\inner.txt", "i");
+        AddFile(dev, L"\\Sys\\Tools.exe\\inner.txt", "i");
+        AddFile(dev, L"\\Sys\\setup.exe", "MZ");
+        AddFile(dev, L"\\Sys\\calc.exe", "MZ");
+        AddFile(dev, L"\\Sys\\fonts.txt", "f");
+        AddFile(dev, L"\\Sys\\Rom folder\\x.txt", "x");
+        AddRom(dev, L"\\Sys\\calc.exe", true);
+        AddRom(dev, L"\\Sys\\fonts.txt", false);
+        AddRom(dev, L"\\Sys\\Rom folder", false);
+        CommitRom(dev);
+    }
+    HTREEITEM Expanded(const wchar_t *caption)
+    {
+        HTREEITEM item = ChildNamed(nullptr, caption);
+        EXPECT_NE(item, nullptr) << caption;
+        UserExpand(item);
+        return item;
+    }
+    static int TreeCount() { return (int)TreeView_GetCount(TreeWindow); }
+};
+
+TEST_F(Expansion, FoldersFirstThenFilesInLstrcmpOrder)
+{
+    StoreOption(L"FileSize", 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM order = Expanded(L"Order");
+    EXPECT_EQ(ChildCaptions(order), (Captions{L"A", L"Z", L"_x", L"10", L"9", L"a.txt", L"alpha",
+                                              L"b.txt", L"Zeta"}));
+    EXPECT_TRUE(ViewOf(order).expanded);
+    // The top level too: folders, then the files of the root.
+    EXPECT_EQ(ChildCaptions(TreeView_GetRoot(TreeWindow)),
+              (Captions{L"Empty", L"Only dll", L"Order", L"Sys"}));
+}
+
+TEST_F(Expansion, SortChildrenOrdersAMixedFolder)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    HTREEITEM parent = InsertTreeItem(TreeWindow, L"Mixed", root, 0, L"\\", 1, 0);
+    for (const wchar_t *name : {L"b.txt", L"a.txt"})
+        InsertTreeItemAt(TreeWindow, name, parent, TVI_LAST, 0, L"\\Mixed\\", 0, 0);
+    for (const wchar_t *name : {L"Z", L"A"})
+        InsertTreeItemAt(TreeWindow, name, parent, TVI_LAST, 0, L"\\Mixed\\", 1, 0);
+    SortChildren(TreeWindow, parent);
+    EXPECT_EQ(ChildCaptions(parent), (Captions{L"A", L"Z", L"a.txt (0 bytes)", L"b.txt (0 bytes)"}));
+    EXPECT_LT(CompareItemRecords(L"Z1", L"a0"), 0);
+    EXPECT_GT(CompareItemRecords(L"a0", L"Z1"), 0);
+    EXPECT_EQ(CompareItemRecords(L"x0", L"x0"), 0);
+}
+
+TEST_F(Expansion, SystemExtensionsAreHiddenOnlyWithoutShowAllFiles)
+{
+    StoreOption(L"FileSize", 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Settings.ShowAllFiles = 0;
+    HTREEITEM sys = Expanded(L"Sys");
+    EXPECT_EQ(ChildCaptions(sys), (Captions{L"Rom folder", L"Tools.exe", L"calc.exe", L"fonts.txt",
+                                            L"readme.txt", L"setup.exe"}));
+    // A folder whose only entry is filtered keeps its button and expands to nothing.
+    HTREEITEM onlyDll = Expanded(L"Only dll");
+    EXPECT_EQ(ViewOf(onlyDll).children, 1);
+    EXPECT_EQ(TreeView_GetChild(TreeWindow, onlyDll), nullptr);
+
+    Settings.ShowAllFiles = 1;
+    UserCollapse(sys);
+    UserExpand(sys);
+    EXPECT_EQ(ChildCaptions(sys), (Captions{L"Rom folder", L"Tools.DLL", L"Tools.exe", L"calc.exe",
+                                            L"fonts.txt", L"readme.txt", L"setup.dll", L"setup.exe"}));
+    UserCollapse(onlyDll);
+    UserExpand(onlyDll);
+    EXPECT_EQ(ChildCaptions(onlyDll), (Captions{L"setup.dll"}));
+}
+
+TEST_F(Expansion, RomEntriesAreHiddenOnlyWithHideRomFiles)
+{
+    StoreOption(L"FileSize", 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Settings.HideRomFiles = 1;
+    HTREEITEM sys = Expanded(L"Sys");
+    EXPECT_EQ(ChildCaptions(sys), (Captions{L"Tools.DLL", L"Tools.exe", L"readme.txt", L"setup.dll",
+                                            L"setup.exe"}));
+    Settings.HideRomFiles = 0;
+    UserCollapse(sys);
+    UserExpand(sys);
+    EXPECT_NE(ChildNamed(sys, L"calc.exe"), nullptr);
+    EXPECT_NE(ChildNamed(sys, L"fonts.txt"), nullptr);
+    EXPECT_NE(ChildNamed(sys, L"Rom folder"), nullptr);
+}
+
+TEST_F(Expansion, PicturesOfFoldersFilesAndTheRoot)
+{
+    StoreOption(L"FileSize", 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    HTREEITEM sys = ChildNamed(nullptr, L"Sys");
+    EXPECT_EQ(ViewOf(sys).image, ClosedFolderPicture);
+    EXPECT_EQ(ViewOf(sys).selectedImage, OpenFolderPicture);
+    UserExpand(sys);
+    EXPECT_EQ(ViewOf(sys).image, OpenFolderPicture);
+    EXPECT_EQ(ViewOf(sys).selectedImage, OpenFolderPicture);
+    struct Case {
+        const wchar_t *caption;
+        int picture;
+    } cases[] = {{L"readme.txt", DocumentPicture}, {L"setup.exe", ProgramPicture},
+                 {L"calc.exe", RomFilePicture},    {L"fonts.txt", RomFilePicture},
+                 {L"setup.dll", DocumentPicture},  {L"Tools.exe", ClosedFolderPicture}};
+    for (const Case &c : cases) {
+        ItemView view = ViewOf(ChildNamed(sys, c.caption));
+        EXPECT_EQ(view.image, c.picture) << c.caption;
+        if (c.picture != ClosedFolderPicture) {
+            EXPECT_EQ(view.selectedImage, c.picture) << c.caption;
+        }
+    }
+    EXPECT_TRUE(IsFolderItem(ChildNamed(sys, L"Tools.exe")));
+    EXPECT_FALSE(IsFolderItem(ChildNamed(sys, L"setup.exe")));
+    EXPECT_FALSE(IsFolderItem(root));
+
+    UserCollapse(sys);
+    EXPECT_EQ(ViewOf(sys).image, ClosedFolderPicture);
+    EXPECT_EQ(ViewOf(sys).selectedImage, ClosedFolderPicture);
+    UserCollapse(root);
+    EXPECT_EQ(ViewOf(root).image, DevicePicture);
+    EXPECT_EQ(ViewOf(root).selectedImage, DevicePicture);
+}
+
+TEST_F(Expansion, AnEmptyFolderLosesItsButton)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM empty = ChildNamed(nullptr, L"Empty");
+    // Its button comes from the children test at insertion; create a file, then remove it.
+    EXPECT_EQ(ViewOf(empty).children, 0);
+    AddFile(dev, L"\\Empty\\gone.txt", "g");
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    UserCollapse(root);
+    UserExpand(root);
+    empty = ChildNamed(nullptr, L"Empty");
+    ASSERT_EQ(ViewOf(empty).children, 1);
+    ASSERT_TRUE(DeleteFileW(L"\\Empty\\gone.txt"));
+    UserExpand(empty);
+    EXPECT_EQ(ViewOf(empty).children, 0);
+    EXPECT_FALSE(ViewOf(empty).expanded);
+}
+
+TEST_F(Expansion, CollapseDiscardsChildrenAndReexpansionRereadsTheDisk)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM order = Expanded(L"Order");
+    EXPECT_EQ(ChildCaptions(order).size(), 9u);
+    EXPECT_EQ(ItemRecordCount, TreeCount());
+    UserCollapse(order);
+    EXPECT_EQ(TreeView_GetChild(TreeWindow, order), nullptr);
+    EXPECT_EQ(ItemRecordCount, TreeCount()) << "the discarded items' records are released";
+    EXPECT_EQ(ViewOf(order).children, 1);
+
+    AddFile(dev, L"\\Order\\new.txt", std::string(1536, 'n'));
+    UserExpand(order);
+    Captions captions = ChildCaptions(order);
+    EXPECT_EQ(captions.size(), 10u);
+    EXPECT_NE(ChildNamed(order, L"new.txt (1.5 KB)"), nullptr);
+    EXPECT_EQ(ItemRecordCount, TreeCount());
+}
+
+TEST_F(Expansion, ExpandTreeItemFillsAFolderOnce)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM order = ChildNamed(nullptr, L"Order");
+    ExpandTreeItem(order, L"Order");
+    EXPECT_EQ(ChildCaptions(order).size(), 9u);
+    EXPECT_TRUE(ViewOf(order).expanded);
+    EXPECT_EQ(TreeView_GetSelection(TreeWindow), order);
+    EXPECT_TRUE(PopulateOnExpand);
+    // Again on the expanded folder: refilled, not doubled.
+    ExpandTreeItem(order, L"Order");
+    EXPECT_EQ(ChildCaptions(order).size(), 9u);
+    // Collapsed by the user, then filled again.
+    UserCollapse(order);
+    ExpandTreeItem(order, L"Order");
+    EXPECT_EQ(ChildCaptions(order).size(), 9u);
+    EXPECT_TRUE(ViewOf(order).expanded);
+    EXPECT_EQ(ItemRecordCount, TreeCount());
+}
+
+TEST_F(Expansion, TrueIconPicturesAndTheReuseOfFreedSlots)
+{
+    StoreOption(L"FileSize", 0);
+    StoreOption(L"TrueIcon", 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(BaseImageCount, 18) << "all twelve type icons load";
+    HTREEITEM sys = Expanded(L"Sys");
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"readme.txt")).image, 17);
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"setup.dll")).image, 7);
+    int setup = ViewOf(ChildNamed(sys, L"setup.exe")).image;
+    int calc = ViewOf(ChildNamed(sys, L"calc.exe")).image;
+    EXPECT_GE(setup, BaseImageCount);
+    EXPECT_GE(calc, BaseImageCount);
+    EXPECT_NE(setup, calc);
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"Tools.exe")).image, ClosedFolderPicture);
+    int pictures = ImageList_GetImageCount(TreeImageList);
+
+    UserCollapse(sys);
+    UserExpand(sys);
+    EXPECT_EQ(ImageList_GetImageCount(TreeImageList), pictures) << "freed pictures are reused";
+    int again[] = {ViewOf(ChildNamed(sys, L"setup.exe")).image,
+                   ViewOf(ChildNamed(sys, L"calc.exe")).image};
+    EXPECT_TRUE((again[0] == setup && again[1] == calc) || (again[0] == calc && again[1] == setup))
+        << setup << " " << calc << " then " << again[0] << " " << again[1];
+    EXPECT_EQ(TypeIconIndex(L"\\a\\b.TXT"), 17);
+    EXPECT_EQ(TypeIconIndex(L"setup.exe"), -1);
+    EXPECT_EQ(TypeIconIndex(L"noext"), -1);
+    EXPECT_EQ(TypeIconIndex(L"x.2bp"), 6);
+}
+
+TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)
+{
+    AddFile(dev, L"\\Order\\big.bin", std::string(2048, 'b'));
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM order = Expanded(L"Order");
+    Captions before = ChildCaptions(order);
+    EXPECT_NE(ChildNamed(order, L"big.bin (2 KB)"), nullptr);
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    Settings.ShowFileSize = 0;
+    RecaptionTree(root, 0, L"My Device");
+    EXPECT_NE(ChildNamed(order, L"big.bin"), nullptr);
+    EXPECT_NE(ChildNamed(order, L"A"), nullptr) << "folders carry no size";
+    Settings.ShowFileSize = 1;
+    RecaptionTree(root, 1, L"My Device");
+    EXPECT_EQ(ChildCaptions(order), before);
+}
+
+} // namespace

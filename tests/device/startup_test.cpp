@@ -1,0 +1,262 @@
+// Start-up: one instance, the window in the work area, the menu bar and the expanded root.
+#include "main_window_fixture.h"
+
+#include "resources/resource.h"
+#include "shell/menubar.h"
+#include "shell/startup.h"
+#include "tree/captions.h"
+
+namespace {
+
+using Texts = std::vector<std::wstring>;
+
+// The items of a menu as "text" (separators "-", sub-menus "text>" followed by their items and
+// "<").
+void ListMenu(HMENU menu, Texts &out)
+{
+    for (int i = 0, n = GetMenuItemCount(menu); i < n; ++i) {
+        wchar_t text[100] = L"";
+        MENUITEMINFOW info = {};
+        info.cbSize = sizeof(info);
+        info.fMask = MIIM_FTYPE | MIIM_STRING | MIIM_SUBMENU | MIIM_ID;
+        info.dwTypeData = text;
+        info.cch = ARRAYSIZE(text);
+        ASSERT_TRUE(GetMenuItemInfoW(menu, i, TRUE, &info));
+        if (info.fType & MFT_SEPARATOR) {
+            out.push_back(L"-");
+        } else if (info.hSubMenu) {
+            out.push_back(std::wstring(text) + L">");
+            ListMenu(info.hSubMenu, out);
+            out.push_back(L"<");
+        } else {
+            out.push_back(std::to_wstring(info.wID) + L" " + text);
+        }
+    }
+}
+
+HMENU DropDown(int button)
+{
+    return (HMENU)SendMessageW(MenuBar, SHCMBM_GETSUBMENU, 0, button);
+}
+
+bool Checked(int button, int item)
+{
+    return (GetMenuState(DropDown(button), item, MF_BYCOMMAND) & MF_CHECKED) != 0;
+}
+
+bool Grayed(int button, int item)
+{
+    return (GetMenuState(DropDown(button), item, MF_BYCOMMAND) & MF_GRAYED) != 0;
+}
+
+class Startup : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        AddFile(dev, L"\\Windows\\a.txt", "a");
+        AddFolder(dev, L"\\My Documents");
+        AddFile(dev, L"\\top.txt", "t");
+    }
+};
+
+TEST_F(Startup, TheWindowFillsTheWorkAreaBelowTheNavigationBar)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    RECT window;
+    GetWindowRect(MainWindow, &window);
+    EXPECT_EQ(window.left, 0);
+    EXPECT_EQ(window.top, 26);
+    EXPECT_EQ(window.right - window.left, 240);
+    EXPECT_EQ(window.bottom - window.top, 268);
+
+    RECT client, tree;
+    GetClientRect(MainWindow, &client);
+    GetWindowRect(TreeWindow, &tree);
+    MapWindowPoints(nullptr, MainWindow, (POINT *)&tree, 2);
+    EXPECT_EQ(tree.left, 0);
+    EXPECT_EQ(tree.top, 1);
+    EXPECT_EQ(tree.right, client.right);
+    EXPECT_EQ(tree.bottom, client.bottom);
+    EXPECT_EQ(GetDlgCtrlID(TreeWindow), IDC_MAIN_TREE);
+    wchar_t className[32];
+    GetClassNameW(TreeWindow, className, ARRAYSIZE(className));
+    EXPECT_STREQ(className, L"SysTreeView32");
+    EXPECT_TRUE(IsWindowVisible(MainWindow));
+    EXPECT_NE(SendMessageW(MainWindow, WM_GETICON, ICON_SMALL, 0), 0);
+    EXPECT_NE(SendMessageW(MainWindow, WM_GETICON, ICON_BIG, 0), 0);
+}
+
+TEST_F(Startup, TheRootIsTheDeviceExpandedOverTheTopLevel)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    ItemView view = ViewOf(root);
+    EXPECT_EQ(view.caption, L"My Device");
+    EXPECT_EQ(view.image, DevicePicture);
+    EXPECT_EQ(view.selectedImage, DevicePicture);
+    EXPECT_TRUE(view.expanded);
+    EXPECT_EQ(TreeView_GetNextSibling(TreeWindow, root), nullptr);
+    EXPECT_EQ(ChildCaptions(root), (Texts{L"My Documents", L"Windows", L"top.txt (1 bytes)"}));
+    EXPECT_EQ(ImageList_GetImageCount(TreeImageList), 6);
+    EXPECT_EQ(TreeView_GetImageList(TreeWindow, TVSIL_NORMAL), TreeImageList);
+}
+
+TEST_F(Startup, MenusAsTheTemplateListsThemWithPasteDisabled)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_NE(MenuBar, nullptr);
+    Texts file, edit, view;
+    ListMenu(DropDown(IDM_FILE_BUTTON), file);
+    ListMenu(DropDown(IDM_EDIT_BUTTON), edit);
+    ListMenu(DropDown(IDM_VIEW_BUTTON), view);
+    EXPECT_EQ(file, (Texts{L"40004 New Folder...", L"-", L"40005 Rename...", L"40006 Delete",
+                           L"40007 Find...", L"40008 Run...", L"-", L"Communications>",
+                           L"40020 Send...", L"40021 Receive...", L"<", L"-",
+                           L"40009 Properties...", L"40047 Folder Options", L"-",
+                           L"40003 About...", L"-", L"40002 Exit"}));
+    EXPECT_EQ(edit, (Texts{L"40010 Cut", L"40011 Copy", L"40012 Paste", L"-",
+                           L"40013 Paste Shortcut"}));
+    EXPECT_EQ(view, (Texts{L"40014 Refresh", L"40016 Show File Size", L"40017 True Icon", L"-",
+                           L"40022 Drag && Drop", L"-"}));
+
+    EXPECT_TRUE(Grayed(IDM_EDIT_BUTTON, IDM_PASTE));
+    EXPECT_TRUE(Grayed(IDM_EDIT_BUTTON, IDM_PASTE_SHORTCUT));
+    EXPECT_FALSE(Grayed(IDM_EDIT_BUTTON, IDM_CUT));
+    EXPECT_FALSE(Grayed(IDM_EDIT_BUTTON, IDM_COPY));
+
+    // Three menu buttons, then Cut, Copy, Paste (disabled), Delete, a separator, Properties.
+    ASSERT_EQ(SendMessageW(MenuBar, TB_BUTTONCOUNT, 0, 0), 9);
+    struct Button {
+        int command;
+        bool enabled;
+    } buttons[] = {{IDM_FILE_BUTTON, true}, {IDM_EDIT_BUTTON, true}, {IDM_VIEW_BUTTON, true},
+                   {IDM_CUT, true},         {IDM_COPY, true},        {IDM_PASTE, false},
+                   {IDM_DELETE, true},      {0, true},               {IDM_PROPERTIES, true}};
+    for (int i = 0; i < 9; ++i) {
+        TBBUTTON button = {};
+        ASSERT_TRUE(SendMessageW(MenuBar, TB_GETBUTTON, i, (LPARAM)&button));
+        EXPECT_EQ(button.idCommand, buttons[i].command) << i;
+        if (buttons[i].command) {
+            EXPECT_EQ((button.fsState & TBSTATE_ENABLED) != 0, buttons[i].enabled) << i;
+        }
+    }
+    wchar_t text[32] = L"";
+    SendMessageW(MenuBar, TB_GETBUTTONTEXTW, IDM_VIEW_BUTTON, (LPARAM)text);
+    EXPECT_STREQ(text, L"View");
+}
+
+TEST_F(Startup, TheMenuUpdatesReachMenusAndButtons)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SetMenuItemEnabled(IDM_EDIT_BUTTON, IDM_PASTE, 1);
+    EXPECT_FALSE(Grayed(IDM_EDIT_BUTTON, IDM_PASTE));
+    SetMenuItemChecked(IDM_VIEW_BUTTON, IDM_TRUE_ICON, 1);
+    EXPECT_TRUE(Checked(IDM_VIEW_BUTTON, IDM_TRUE_ICON));
+    SetMenuItemChecked(IDM_VIEW_BUTTON, IDM_TRUE_ICON, 0);
+    EXPECT_FALSE(Checked(IDM_VIEW_BUTTON, IDM_TRUE_ICON));
+    SetToolbarButtonEnabled(IDM_PASTE, 1);
+    EXPECT_TRUE(SendMessageW(MenuBar, TB_ISBUTTONENABLED, IDM_PASTE, 0));
+    SetToolbarButtonEnabled(IDM_PASTE, 0);
+    EXPECT_FALSE(SendMessageW(MenuBar, TB_ISBUTTONENABLED, IDM_PASTE, 0));
+}
+
+TEST_F(Startup, ViewCheckMarksFollowTheStoredSettingsNotTheTemplate)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_CURRENT_USER, SettingsKeyPath, 0, nullptr, 0, KEY_ALL_ACCESS,
+                              nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    const wchar_t zero[] = L"0", one[] = L"1";
+    RegSetValueExW(key, L"FileSize", 0, REG_SZ, (const BYTE *)zero, sizeof(zero));
+    RegSetValueExW(key, L"DragDrop", 0, REG_SZ, (const BYTE *)one, sizeof(one));
+    RegCloseKey(key);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    EXPECT_FALSE(Checked(IDM_VIEW_BUTTON, IDM_SHOW_FILE_SIZE));
+    EXPECT_FALSE(Checked(IDM_VIEW_BUTTON, IDM_TRUE_ICON));
+    EXPECT_TRUE(Checked(IDM_VIEW_BUTTON, IDM_DRAG_DROP));
+    EXPECT_NE(ChildNamed(nullptr, L"top.txt"), nullptr) << "the root was filled without sizes";
+}
+
+TEST_F(Startup, ASecondInstanceActivatesTheFirstAndCreatesNothing)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HWND other = CreateWindowExW(0, L"STATIC", L"other", WS_POPUP | WS_VISIBLE, 0, 0, 10, 10,
+                                 nullptr, nullptr, nullptr, nullptr);
+    SetForegroundWindow(other);
+    PumpMessages();
+
+    std::wstring exe = std::wstring(_wgetenv(L"TARNWICK_BIN") ? _wgetenv(L"TARNWICK_BIN") : L".") +
+                       L"\\Tarnwick.exe";
+    SetEnvironmentVariableW(L"CE_DEVICE_DIR", dev.folder.c_str());
+    STARTUPINFOW startup = {sizeof(startup)};
+    PROCESS_INFORMATION process = {};
+    std::wstring command = L"\"" + exe + L"\"";
+    ASSERT_TRUE(CreateProcessW(exe.c_str(), &command[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process))
+        << "cannot start " << std::string(exe.begin(), exe.end());
+    // Keep this thread's messages flowing while the other process talks to the window.
+    EXPECT_TRUE(WaitUntil([&] { return WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0; },
+                          20000));
+    DWORD code = 1234;
+    GetExitCodeProcess(process.hProcess, &code);
+    CloseHandle(process.hThread);
+    CloseHandle(process.hProcess);
+    EXPECT_EQ(code, 0u);
+
+    int windows = 0;
+    EnumWindows([](HWND window, LPARAM count) -> BOOL {
+        wchar_t name[32];
+        if (GetClassNameW(window, name, ARRAYSIZE(name)) && wcscmp(name, L"Tarnwick") == 0)
+            ++*(int *)count;
+        return TRUE;
+    }, (LPARAM)&windows);
+    EXPECT_EQ(windows, 1);
+    // The activation reaches this thread as a message.
+    WaitUntil([] { return GetForegroundWindow() == MainWindow; }, 3000);
+    wchar_t foreground[64] = L"";
+    GetClassNameW(GetForegroundWindow(), foreground, ARRAYSIZE(foreground));
+    EXPECT_EQ(GetForegroundWindow(), MainWindow) << foreground;
+    DestroyWindow(other);
+}
+
+TEST_F(Startup, AboutBoxAndExit)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    DialogScript script;
+    std::vector<std::wstring> texts;
+    DialogAnswer answer;
+    answer.action = [&](HWND dialog) {
+        for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
+            if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON) {
+                texts.push_back(SendMessageW(child, STM_GETICON, 0, 0) ? L"icon" : L"no icon");
+                continue;
+            }
+            wchar_t text[200] = L"";
+            GetWindowTextW(child, text, ARRAYSIZE(text));
+            if (text[0])
+                texts.push_back(text);
+        }
+        RECT rect;
+        GetWindowRect(dialog, &rect);
+        texts.push_back(std::to_wstring(rect.top) + L"," + std::to_wstring(rect.bottom));
+        PostMessageW(dialog, WM_COMMAND, IDOK, 0);
+    };
+    script.answers.push_back(answer);
+    BeginDialogScript(script);
+    SendMessageW(MainWindow, WM_COMMAND, IDM_ABOUT, 0);
+    EndDialogScript();
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].caption, L"About Tarnwick");
+    EXPECT_EQ(texts, (Texts{L"icon", L"Version 2.10 for Pocket PC",
+                            L"You can use Tarnwick to display and manage files and folders on your "
+                            L"device.",
+                            L"26,294"}));
+
+    SendMessageW(MainWindow, WM_COMMAND, IDM_EXIT, 0);
+    EXPECT_FALSE(IsWindow(MainWindow));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+} // namespace
