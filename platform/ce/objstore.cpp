@@ -81,12 +81,14 @@ void LoadRomList(const std::wstring &folder)
     }
 }
 
+BOOL SetDevice(LPCWSTR hostFolder);
+
 void LoadFromEnvironment()
 {
     wchar_t folder[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"CE_DEVICE_DIR", folder, MAX_PATH);
     if (n > 0 && n < MAX_PATH)
-        CeStoreSetDevice(folder);
+        SetDevice(folder);
 }
 
 void EnsureLoaded()
@@ -95,11 +97,8 @@ void EnsureLoaded()
         std::call_once(g_envOnce, LoadFromEnvironment);
 }
 
-} // namespace
-
-BOOL CeStoreSetDevice(LPCWSTR hostFolder)
+BOOL SetDevice(LPCWSTR hostFolder)
 {
-    std::call_once(g_envOnce, [] {}); // an explicit choice wins over the environment
     g_store = StoreState();
     g_store.loaded = true;
     StoreArchiveLoad(L"");
@@ -117,6 +116,14 @@ BOOL CeStoreSetDevice(LPCWSTR hostFolder)
     LoadRomList(folder);
     StoreArchiveLoad(folder);
     return TRUE;
+}
+
+} // namespace
+
+BOOL CeStoreSetDevice(LPCWSTR hostFolder)
+{
+    std::call_once(g_envOnce, [] {}); // an explicit choice wins over the environment
+    return SetDevice(hostFolder);
 }
 
 LPCWSTR CeStoreDeviceFolder(void)

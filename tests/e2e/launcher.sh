@@ -29,6 +29,9 @@ shot=$(sed -n 's/^screenshot: //p' "$log")
 [ -s "$shot" ] || fail "screenshot $shot missing"
 size=$(identify -format '%wx%h' "$shot") || fail "screenshot unreadable"
 [ "$size" = "240x320" ] || fail "screenshot is $size, not the 240x320 device screen"
+# A program that hangs before it paints leaves a black screen: a drawn one has many colours.
+colours=$(identify -format '%k' "$shot")
+[ "$colours" -ge 8 ] || fail "screenshot has $colours colours: nothing was drawn"
 # The image the launcher made, with its ROM list, and the program on it.
 [ -d "$device/store/My Documents" ] || fail "no \\My Documents in the image"
 grep -q '^module \\Windows\\irsquirt.exe$' "$device/rom.txt" || fail "ROM list lacks irsquirt.exe"
