@@ -163,7 +163,8 @@ void AppTest::Populate()
 
 void AppTest::Start()
 {
-    ASSERT_EQ(1, StartTarnwick(GetModuleHandleW(nullptr), SW_SHOW));
+    ASSERT_EQ(1, StartTarnwick(GetModuleHandleW(nullptr), SW_SHOW))
+        << "no main window (is another Tarnwick running in this prefix?)";
     ASSERT_TRUE(IsWindow(MainWindow));
     ASSERT_TRUE(IsWindow(TreeWindow));
     PumpMessages(50);

@@ -77,9 +77,20 @@ TEST_F(SettingsTest, StoredFileSizeOfZeroHidesSizesAndUnchecksTheMenuItem)
 
 // Only the text "1" turns an option on; a missing value gives the default.
 struct StoredText {
+    const char *name;    // of the test case
     const wchar_t *text; // nullptr: not stored
     int on;
 };
+
+void PrintTo(const StoredText &stored, std::ostream *os)
+{
+    *os << stored.name;
+}
+
+std::string CaseName(const ::testing::TestParamInfo<StoredText> &info)
+{
+    return info.param.name;
+}
 
 class StoredSystemFilesTest : public SettingsTest, public ::testing::WithParamInterface<StoredText> {};
 
@@ -94,9 +105,11 @@ TEST_P(StoredSystemFilesTest, OnlyTheTextOneShowsSystemFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoredSystemFilesTest,
-                         ::testing::Values(StoredText{nullptr, 1}, StoredText{L"1", 1}, StoredText{L"0", 0},
-                                           StoredText{L"", 0}, StoredText{L"yes", 0}, StoredText{L"11", 0},
-                                           StoredText{L" 1", 0}, StoredText{L"true", 0}));
+                         ::testing::Values(StoredText{"Missing", nullptr, 1}, StoredText{"One", L"1", 1},
+                                           StoredText{"Zero", L"0", 0}, StoredText{"Empty", L"", 0},
+                                           StoredText{"Yes", L"yes", 0}, StoredText{"Eleven", L"11", 0},
+                                           StoredText{"SpaceOne", L" 1", 0}, StoredText{"True", L"true", 0}),
+                         CaseName);
 
 class StoredRomFilesTest : public SettingsTest, public ::testing::WithParamInterface<StoredText> {};
 
@@ -110,8 +123,9 @@ TEST_P(StoredRomFilesTest, OnlyTheTextOneHidesRomFiles)
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, StoredRomFilesTest,
-                         ::testing::Values(StoredText{nullptr, 0}, StoredText{L"1", 1}, StoredText{L"0", 0},
-                                           StoredText{L"on", 0}));
+                         ::testing::Values(StoredText{"Missing", nullptr, 0}, StoredText{"One", L"1", 1},
+                                           StoredText{"Zero", L"0", 0}, StoredText{"On", L"on", 0}),
+                         CaseName);
 
 TEST_F(SettingsTest, AllFiveStoredValuesAreLoaded)
 {
