@@ -1,12 +1,20 @@
 #!/bin/bash
 # Builds the fuzz targets natively with clang and runs each for a bounded time on its seeds.
-#   fuzz/run.sh [SECONDS-PER-TARGET]   (default 60)
+#   fuzz/run.sh [SECONDS-PER-TARGET]   (default 60; ctest runs a 5-second pass)
 # Needs clang and libclang-rt-14-dev (Debian). Corpora and findings stay in build-fuzz/.
 set -euo pipefail
 seconds=${1:-60}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
+
+# Under ctest a machine without the fuzzing tool chain skips the pass (exit 77) instead of failing.
+if ! command -v clang++ >/dev/null || ! echo 'extern "C" int LLVMFuzzerTestOneInput(const char *, unsigned long) { return 0; }' |
+     clang++ -x c++ -fsanitize=fuzzer,address - -o /dev/null 2>/dev/null; then
+  echo "fuzz: clang++ with libFuzzer is not installed (Debian: clang libclang-rt-14-dev)" >&2
+  [ -n "${FUZZ_SKIP_MISSING:-}" ] && exit 77
+  exit 1
+fi
 
 cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" -j"$(nproc)" >/dev/null
