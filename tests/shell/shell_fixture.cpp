@@ -1,6 +1,10 @@
 // The recording test window.
 #include "shell_fixture.h"
 
+#include <gtest/gtest.h>
+
+#include <string>
+
 static bool PressOpen;
 
 void SetPressOpen(bool open)
@@ -48,4 +52,35 @@ HWND CreateTestWindow(Seen &seen, const wchar_t *title)
     SetForegroundWindow(hwnd);
     PumpMessages(0);
     return hwnd;
+}
+
+// A document type registered in the classes of the prefix: extension, class, its type name and
+// perhaps its open command. (The desktop shell here reads only HKEY_CLASSES_ROOT itself.)
+void RegisterType(const wchar_t *extension, const wchar_t *className, const wchar_t *typeName,
+                  const wchar_t *command)
+{
+    HKEY key;
+    std::wstring ext = std::wstring(extension);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, ext.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                             nullptr));
+    RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE *)className, (DWORD)(wcslen(className) + 1) * 2);
+    RegCloseKey(key);
+    std::wstring cls = std::wstring(className);
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, cls.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr, &key,
+                                             nullptr));
+    RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE *)typeName, (DWORD)(wcslen(typeName) + 1) * 2);
+    RegCloseKey(key);
+    if (command) {
+        std::wstring open = cls + L"\\shell\\open\\command";
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyExW(HKEY_CLASSES_ROOT, open.c_str(), 0, nullptr, 0, KEY_WRITE, nullptr,
+                                                 &key, nullptr));
+        RegSetValueExW(key, nullptr, 0, REG_SZ, (const BYTE *)command, (DWORD)(wcslen(command) + 1) * 2);
+        RegCloseKey(key);
+    }
+}
+
+void UnregisterType(const wchar_t *extension, const wchar_t *className)
+{
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, extension);
+    RegDeleteTreeW(HKEY_CLASSES_ROOT, className);
 }

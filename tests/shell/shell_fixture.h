@@ -18,5 +18,10 @@ struct Seen {
 HWND CreateTestWindow(Seen &seen, const wchar_t *title = L"Test Window");
 // A press is open from the posted button-down until the test posts the button-up.
 void SetPressOpen(bool open);
+// A document type in the prefix's classes (HKEY_CLASSES_ROOT, the only place the desktop shell
+// here reads): extension, class, type name and, when given, the open command.
+void RegisterType(const wchar_t *extension, const wchar_t *className, const wchar_t *typeName,
+                  const wchar_t *command = nullptr);
+void UnregisterType(const wchar_t *extension, const wchar_t *className);
 // A point of a window's client area, as the lParam of a mouse message.
 inline LPARAM At(int x, int y) { return MAKELPARAM(x, y); }
