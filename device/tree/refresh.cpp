@@ -186,6 +186,22 @@ void ReadRootFiles(HTREEITEM root)
     FindClose(search);
 }
 
+// The item among first and its following siblings whose name on disk is `name`.
+HTREEITEM FindChildByName(HTREEITEM first, const wchar_t *name)
+{
+    for (HTREEITEM child = first; child; child = TreeView_GetNextSibling(TreeWindow, child)) {
+        TVITEMW tv;
+        wchar_t caption[260];
+        if (!ReadItem(child, TVIF_TEXT | TVIF_PARAM, tv, caption))
+            continue;
+        wchar_t childName[260];
+        ItemNameFromCaption(caption, IsFileRecord((const wchar_t *)tv.lParam), childName, ARRAYSIZE(childName));
+        if (!_wcsicmp(childName, name))
+            return child;
+    }
+    return nullptr;
+}
+
 // Selects the deepest item that still exists along the path; nothing when not even its first
 // component does.
 void Reselect(HTREEITEM root, const wchar_t *path)
@@ -202,18 +218,14 @@ void Reselect(HTREEITEM root, const wchar_t *path)
         size_t length = end ? (size_t)(end - rest) : wcslen(rest);
         wchar_t component[260];
         StringCchCopyNW(component, ARRAYSIZE(component), rest, length);
-        HTREEITEM found = nullptr;
-        for (HTREEITEM child = level; child; child = TreeView_GetNextSibling(TreeWindow, child)) {
-            TVITEMW tv;
-            wchar_t caption[260];
-            if (!ReadItem(child, TVIF_TEXT | TVIF_PARAM, tv, caption))
-                continue;
-            wchar_t name[260];
-            ItemNameFromCaption(caption, IsFileRecord((const wchar_t *)tv.lParam), name, ARRAYSIZE(name));
-            if (!_wcsicmp(name, component)) {
-                found = child;
-                break;
-            }
+        HTREEITEM found = FindChildByName(level, component);
+        if (!found && !end) {
+            // A file selected while its caption still carried a size that the options have
+            // just switched off: the remembered name ends in that size.
+            wchar_t stripped[260];
+            StripSizeSuffix(component, stripped, ARRAYSIZE(stripped));
+            if (wcscmp(stripped, component))
+                found = FindChildByName(level, stripped);
         }
         if (!found)
             break;

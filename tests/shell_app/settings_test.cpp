@@ -330,6 +330,9 @@ TEST_F(SettingsTest, FolderOptionsHidingSystemAndRomFilesRefreshesTheTree)
     MarkItem(windows);
     ASSERT_NO_FATAL_FAILURE(Expand(windows));
     ASSERT_NE(nullptr, ChildByCaption(windows, L"x.dll (3 bytes)"));
+    HTREEITEM fonts = ChildByCaption(windows, L"Fonts");
+    ASSERT_NO_FATAL_FAILURE(Expand(fonts));
+    TreeView_SelectItem(TreeWindow, ChildByCaption(fonts, L"f.txt (4 bytes)"));
 
     RunFolderOptions(
         [](HWND dialog) {
@@ -348,6 +351,7 @@ TEST_F(SettingsTest, FolderOptionsHidingSystemAndRomFilesRefreshesTheTree)
     EXPECT_FALSE(IsMarked(rebuilt));
     EXPECT_TRUE(IsExpanded(rebuilt));
     EXPECT_EQ((std::vector<std::wstring>{L"Fonts"}), ChildCaptions(rebuilt));
+    EXPECT_EQ(L"\\Windows\\Fonts\\f.txt", SelectedPath()) << "the selected file is selected again";
     EXPECT_EQ((std::vector<std::wstring>{L"My Documents", L"Windows", L"readme.txt"}), ChildCaptions(Root()));
 }
 
