@@ -158,6 +158,44 @@ double SortedInsertionExpand(HTREEITEM item)
     return Now() - start;
 }
 
+// The steps of the expanding handler one by one, each timed: fill, sort, show.
+void Phases(HTREEITEM item, double *fill, double *sort, double *show)
+{
+    PopulateOnExpand = false;
+    wchar_t pattern[260];
+    BuildFolderPattern(TreeWindow, item, pattern, ARRAYSIZE(pattern));
+    double start = Now();
+    PopulateFolder(TreeWindow, pattern, item);
+    double filled = Now();
+    SortChildren(TreeWindow, item);
+    double sorted = Now();
+    TreeView_Expand(TreeWindow, item, TVE_EXPAND);
+    UpdateWindow(MainWindow);
+    double shown = Now();
+    PopulateOnExpand = true;
+    *fill = filled - start;
+    *sort = sorted - filled;
+    *show = shown - sorted;
+}
+
+// What the control costs per message here (the fill sends one per file), and one debug line
+// (the fill writes one per file while sizes are shown).
+double MessageCost(int n)
+{
+    double start = Now();
+    for (int i = 0; i < n; ++i)
+        TreeView_GetCount(TreeWindow);
+    return Now() - start;
+}
+
+double DebugLineCost(int n)
+{
+    double start = Now();
+    for (int i = 0; i < n; ++i)
+        OutputDebugStringW(L"(1.5 KB)\r\n");
+    return Now() - start;
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -223,6 +261,16 @@ int wmain(int argc, wchar_t **argv)
         expandCost[s] = x;
         wprintf(L"%8d %14.1f %14.1f %8.2f\n", n, e, x, x / e);
     }
+    for (int s = 0; s < 2; ++s) {
+        int n = sizes[s];
+        HTREEITEM item = ChildNamed(root, (L"Files " + std::to_wstring(n)).c_str());
+        double fill, sort, show;
+        Phases(item, &fill, &sort, &show);
+        UserCollapse(item);
+        wprintf(L"%8d files: fill %.1f ms, sort %.1f ms, show %.1f ms\n", n, fill, sort, show);
+    }
+    wprintf(L"10,000 tree messages: %.1f ms; 10,000 debug lines: %.1f ms\n", MessageCost(10000),
+            DebugLineCost(10000));
     peak = Memory().PeakPagefileUsage;
     wprintf(L"growth of the expansion, 10,000 / 1,000 files: %.1f (n log n: 13.3)\n",
             expandCost[1] / expandCost[0]);

@@ -15,6 +15,13 @@ namespace {
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
                                            L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
 
+void DebugLine(const wchar_t *text)
+{
+    wchar_t line[TreePathChars + 40];
+    StringCchPrintfW(line, ARRAYSIZE(line), L"%s\r\n", text);
+    OutputDebugStringW(line);
+}
+
 // A program: the three characters after the first "." are "exe" (setup.exe, setup.exe2).
 bool IsProgramName(const wchar_t *name)
 {
@@ -109,9 +116,10 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
         if (Settings.ShowFileSize) {
             wchar_t sizeText[32];
             FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));
-            OutputDebugStringW(sizeText);
-            OutputDebugStringW(L"\r\n");
             StringCchPrintfW(caption, ARRAYSIZE(caption), L"%s %s", name, sizeText);
+            wchar_t line[40];
+            StringCchPrintfW(line, ARRAYSIZE(line), L"%s\r\n", sizeText);
+            OutputDebugStringW(line);
         } else {
             StringCchCopyW(caption, ARRAYSIZE(caption), name);
         }
@@ -209,8 +217,7 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
         HRESULT fits = _wcsicmp(pathText, L"My Device") == 0
                            ? StringCchPrintfW(path, ARRAYSIZE(path), L"\\%s", caption)
                            : StringCchPrintfW(path, ARRAYSIZE(path), L"%s\\%s", pathText, caption);
-        OutputDebugStringW(path);
-        OutputDebugStringW(L"\r\n");
+        DebugLine(path);
         if (data.iImage == OpenFolderPicture || data.iImage == ClosedFolderPicture ||
             data.iImage == DevicePicture) {
             if ((data.state & TVIS_EXPANDED) && SUCCEEDED(fits))
@@ -227,8 +234,7 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
         } else {
             StripSizeSuffix(caption, newCaption, ARRAYSIZE(newCaption));
         }
-        OutputDebugStringW(newCaption);
-        OutputDebugStringW(L"\r\n");
+        DebugLine(newCaption);
         TVITEMW update = {};
         update.mask = TVIF_TEXT;
         update.hItem = child;

@@ -11,10 +11,12 @@ bool PopulateOnExpand = true;
 
 namespace {
 
-void Debug(const wchar_t *text)
+// One debug line: the text and "\r\n" in one call (each call is costly on some systems).
+void Debug(const wchar_t *text, const wchar_t *prefix = L"")
 {
-    OutputDebugStringW(text);
-    OutputDebugStringW(L"\r\n");
+    wchar_t line[TreePathChars + 40];
+    StringCchPrintfW(line, ARRAYSIZE(line), L"%s%s\r\n", prefix, text);
+    OutputDebugStringW(line);
 }
 
 // Shows the wait cursor while it lives and puts the previous one back.
@@ -263,8 +265,7 @@ void DiscardItems(HTREEITEM first)
 void ExpandTreeItem(HTREEITEM item, const wchar_t *text)
 {
     PopulateOnExpand = false;
-    OutputDebugStringW(L"ExpandTreeItem: ");
-    Debug(text);
+    Debug(text, L"ExpandTreeItem: ");
     SetPictures(TreeWindow, item, item == TreeView_GetRoot(TreeWindow) ? DevicePicture
                                                                         : OpenFolderPicture);
     if (HTREEITEM stale = TreeView_GetChild(TreeWindow, item))
@@ -298,10 +299,8 @@ void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileN
             if (!ReadCaption(child, caption, &isFile))
                 continue;
             ItemName(child, caption, isFile, name);
-            OutputDebugStringW(L"GetItemText File: ");
-            Debug(name);
-            OutputDebugStringW(L"File Name:");
-            Debug(fileName);
+            Debug(name, L"GetItemText File: ");
+            Debug(fileName, L"File Name:");
             if (_wcsicmp(name, fileName) == 0) {
                 SelectAndShow(child);
                 return;
@@ -329,10 +328,8 @@ void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileN
             wchar_t caption[TreePathChars];
             if (!ReadCaption(child, caption))
                 continue;
-            OutputDebugStringW(L"GetItemText: ");
-            Debug(caption);
-            OutputDebugStringW(L"Location:");
-            Debug(component);
+            Debug(caption, L"GetItemText: ");
+            Debug(component, L"Location:");
             if (_wcsicmp(caption, component) != 0)
                 continue;
             if (last && selectFolder) {
@@ -360,10 +357,8 @@ void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileN
         if (!ReadCaption(child, childCaption, &isFile))
             continue;
         ItemName(child, childCaption, isFile, name);
-        OutputDebugStringW(L"GetItemText File: ");
-        Debug(name);
-        OutputDebugStringW(L"File Name:");
-        Debug(fileName);
+        Debug(name, L"GetItemText File: ");
+        Debug(fileName, L"File Name:");
         if (_wcsicmp(name, fileName) == 0) {
             SelectAndShow(child);
             return;

@@ -1,6 +1,7 @@
 // Rebuilding the main tree while keeping the user's view, and the folder item a command acts on.
 #include "tree/refresh.h"
 
+#include <string>
 #include <vector>
 
 #include "shell/appstate.h"
@@ -11,12 +12,10 @@
 
 namespace {
 
-const int MaxReopenedFolders = 50;
+const size_t MaxReopenedFolders = 50;
 
-struct ExpandedNames {
-    wchar_t names[MaxReopenedFolders][260];
-    int count;
-};
+// Captions of the open folders of one top-level folder, at most MaxReopenedFolders.
+typedef std::vector<std::wstring> ExpandedNames;
 
 HCURSOR WaitCursor()
 {
@@ -58,8 +57,8 @@ void CollectExpanded(HTREEITEM item, ExpandedNames &table)
             continue;
         if (!IsPictureFolder(tv.iImage) || !(tv.state & TVIS_EXPANDED))
             continue; // only open folders have child items
-        if (table.count < MaxReopenedFolders)
-            StringCchCopyW(table.names[table.count++], 260, caption);
+        if (table.size() < MaxReopenedFolders)
+            table.push_back(caption);
         CollectExpanded(TreeView_GetChild(TreeWindow, item), table);
     }
 }
@@ -98,8 +97,8 @@ bool IsFilteredEntry(const WIN32_FIND_DATAW &entry)
 
 bool IsCollected(const ExpandedNames &table, const wchar_t *caption)
 {
-    for (int i = 0; i < table.count; ++i)
-        if (!_wcsicmp(table.names[i], caption))
+    for (const std::wstring &name : table)
+        if (!_wcsicmp(name.c_str(), caption))
             return true;
     return false;
 }
@@ -135,21 +134,19 @@ void RebuildTopLevelFolder(HTREEITEM root, HTREEITEM item)
         return;
     OutputLine(caption);
 
-    ExpandedNames *table = new ExpandedNames;
-    table->count = 0;
+    ExpandedNames table;
     TVITEMW self;
     if (ReadItem(item, TVIF_STATE, self, nullptr) && (self.state & TVIS_EXPANDED)) {
-        StringCchCopyW(table->names[table->count++], 260, caption);
-        CollectExpanded(TreeView_GetChild(TreeWindow, item), *table);
+        table.push_back(caption);
+        CollectExpanded(TreeView_GetChild(TreeWindow, item), table);
     }
 
     RemoveWithSubtree(item);
     HTREEITEM rebuilt = InsertTreeItem(TreeWindow, caption, root, 0, L"\\", 1, 0);
     if (rebuilt) {
         wchar_t lastCaption[260] = L"";
-        Reopen(rebuilt, *table, lastCaption);
+        Reopen(rebuilt, table, lastCaption);
     }
-    delete table;
 }
 
 void RemoveRootFiles(HTREEITEM root)

@@ -141,6 +141,14 @@ TEST_F(Startup, MenusAsTheTemplateListsThemWithPasteDisabled)
             EXPECT_EQ((button.fsState & TBSTATE_ENABLED) != 0, buttons[i].enabled) << i;
         }
     }
+    // Every button can be seen and tapped: it lies inside the bar.
+    RECT bar;
+    GetClientRect(MenuBar, &bar);
+    for (int i = 0; i < 9; ++i) {
+        RECT rect = {};
+        SendMessageW(MenuBar, TB_GETITEMRECT, i, (LPARAM)&rect);
+        EXPECT_LE(rect.right, bar.right) << "button " << i << " of the menu bar is cut off";
+    }
     wchar_t text[32] = L"";
     SendMessageW(MenuBar, TB_GETBUTTONTEXTW, IDM_VIEW_BUTTON, (LPARAM)text);
     EXPECT_STREQ(text, L"View");
