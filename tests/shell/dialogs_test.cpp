@@ -29,8 +29,9 @@ INT_PTR CALLBACK RunProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
         SetWindowLongPtrW(dlg, DWLP_USER, lParam);
         SHINITDLGINFO info = {SHIDIM_FLAGS, dlg, run->flags};
         EXPECT_TRUE(SHInitDialog(&info));
-        if (run->done)
+        if (run->done) {
             EXPECT_TRUE(SHDoneButton(GetDlgItem(dlg, IDC_EDIT), run->done)); // any window of the dialog
+        }
         GetWindowRect(dlg, &run->rect);
         run->style = GetWindowLongPtrW(dlg, GWL_STYLE);
         run->sipUpAtInit = CeShellSipIsUp();

@@ -3,7 +3,6 @@
 // and the File menu dropped down (for a screenshot).
 #include "ce.h"
 #include "shell_test_res.h"
-#include <cstdio>
 
 static HWND Bar;
 static HWND Tree;
@@ -50,7 +49,6 @@ static void AddMenuBar(HWND hwnd)
     SendMessageW(Bar, TB_ADDBUTTONS, ARRAYSIZE(buttons), (LPARAM)buttons);
     LPCWSTR tips[] = {L"", L"", L"Delete", L"Copy", L"Cut", L"Find"};
     SendMessageW(Bar, TB_SETTOOLTIPS, ARRAYSIZE(tips), (LPARAM)tips);
-    for (int i = 0; i < (int)SendMessageW(Bar, TB_BUTTONCOUNT, 0, 0); i++) { RECT r; SendMessageW(Bar, TB_GETITEMRECT, i, (LPARAM)&r); fprintf(stderr, "%d: %ld-%ld %ld-%ld\n", i, r.left, r.right, r.top, r.bottom); }
 }
 
 static LRESULT CALLBACK DemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
@@ -70,6 +68,19 @@ static LRESULT CALLBACK DemoProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
             PostMessageW(Bar, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(rc.left + 4, rc.top + 4));
         }
         return 0;
+    case WM_NOTIFY: {
+        NMRGINFO *nm = (NMRGINFO *)lParam;
+        if (nm->hdr.code != GN_CONTEXTMENU)
+            break;
+        // Tap and hold on the tree: a context menu at the stylus.
+        HMENU menu = CreatePopupMenu();
+        AppendMenuW(menu, MF_STRING, IDC_CUT, L"Cut");
+        AppendMenuW(menu, MF_STRING, IDC_COPY, L"Copy");
+        AppendMenuW(menu, MF_STRING, IDC_DELETE, L"Delete");
+        TrackPopupMenuEx(menu, TPM_LEFTALIGN, nm->ptAction.x, nm->ptAction.y, hwnd, nullptr);
+        DestroyMenu(menu);
+        return 0;
+    }
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDC_EXIT)
             DestroyWindow(hwnd);

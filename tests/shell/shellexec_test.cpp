@@ -118,8 +118,9 @@ TEST_F(ShellExecTest, WhatCannotBeStartedIsRefused)
     for (const Case &c : cases) {
         HINSTANCE result = nullptr;
         EXPECT_FALSE(Start(c.file, nullptr, c.size, &result)) << c.file;
-        if (c.result)
+        if (c.result) {
             EXPECT_EQ(c.result, (INT_PTR)result) << c.file;
+        }
     }
     EXPECT_FALSE(ShellExecuteEx(nullptr));
 }
