@@ -207,6 +207,11 @@ int PopulateFolderAt(HWND tree, const wchar_t *pattern, HTREEITEM parent, HTREEI
         int folderEntry = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
         if (FoldersOnly && !folderEntry)
             continue;
+        // An entry whose path is deeper than the tree handles is left out; its siblings stay.
+        if (wcslen(folder) + wcslen(entry.cFileName) >= (size_t)TreePathChars) {
+            Debug(entry.cFileName, L"Path too long: ");
+            continue;
+        }
         if (!InsertTreeItemAt(tree, entry.cFileName, parent, position, entry.nFileSizeLow, folder,
                               folderEntry, inRom))
             break;

@@ -185,6 +185,18 @@ TEST_F(Expansion, CollapseDiscardsChildrenAndReexpansionRereadsTheDisk)
     EXPECT_EQ(ItemRecordCount, TreeCount());
 }
 
+TEST_F(Expansion, AnEntryTooDeepForTheTreeIsLeftOutWithoutHidingItsSiblings)
+{
+    std::wstring deep = L"\\" + std::wstring(200, L'd');
+    AddFile(dev, deep + L"\\" + std::wstring(80, L'f') + L".txt", "f");
+    AddFile(dev, deep + L"\\zz.txt", "z");
+    AddFile(dev, deep + L"\\aa.txt", "a");
+    StoreOption(L"FileSize", 0);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM folder = Expanded(deep.c_str() + 1);
+    EXPECT_EQ(ChildCaptions(folder), (Captions{L"aa.txt", L"zz.txt"}));
+}
+
 TEST_F(Expansion, ExpandTreeItemFillsAFolderOnce)
 {
     ASSERT_NO_FATAL_FAILURE(Start());

@@ -78,6 +78,7 @@ TEST_F(Startup, TheWindowFillsTheWorkAreaBelowTheNavigationBar)
     EXPECT_EQ(tree.top, 1);
     EXPECT_EQ(tree.right, client.right);
     EXPECT_EQ(tree.bottom, client.bottom);
+    EXPECT_EQ(client.bottom, 268) << "the window has no caption or border of its own";
     EXPECT_EQ(GetDlgCtrlID(TreeWindow), IDC_MAIN_TREE);
     wchar_t className[32];
     GetClassNameW(TreeWindow, className, ARRAYSIZE(className));
