@@ -43,8 +43,9 @@ bool IsPictureFolder(int picture)
 
 void OutputLine(const wchar_t *text)
 {
-    OutputDebugStringW(text);
-    OutputDebugStringW(L"\r\n");
+    wchar_t line[270];
+    StringCchPrintfW(line, ARRAYSIZE(line), L"%s\r\n", text);
+    OutputDebugStringW(line);
 }
 
 // Pre-order: a folder before its children. Names beyond the table's room are dropped.
@@ -166,8 +167,7 @@ void ReadRootFiles(HTREEITEM root)
     HANDLE search = FindFirstFileW(L"\\*.*", &entry);
     if (search == INVALID_HANDLE_VALUE) {
         if (GetLastError() != ERROR_NO_MORE_FILES) {
-            OutputDebugStringW(L"FindFirstFile returned invalid handle.\r\n");
-            OutputDebugStringW(L"\r\n");
+            OutputDebugStringW(L"FindFirstFile returned invalid handle.\r\n\r\n");
         }
         return;
     }
