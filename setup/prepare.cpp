@@ -169,16 +169,21 @@ void BuildAppManagerCommandLine(char *commandLine, size_t size, const char *prog
 BOOL LaunchAppManager(HWND dialog)
 {
     char program[TextBufferBytes] = {};
-    DWORD type = 0, bytes = sizeof program - 1;
+    DWORD type = 0, bytes = sizeof program;
     LONG status = AppPathsKey ? RegQueryValueExA(AppPathsKey, nullptr, nullptr, &type, (BYTE *)program, &bytes)
                               : ERROR_INVALID_HANDLE;
     if (status == ERROR_SUCCESS && type != REG_SZ && type != REG_EXPAND_SZ)
         status = ERROR_DATATYPE_MISMATCH;
+    // The data need not carry its own terminator; one that fills the buffer without it is a
+    // longer path, which must not be started cut.
+    if (status == ERROR_SUCCESS && bytes >= sizeof program && program[sizeof program - 1])
+        status = ERROR_MORE_DATA;
     if (status != ERROR_SUCCESS) {
         ShowSystemError(dialog, (DWORD)status, "RegQueryValueEx");
         return FALSE;
     }
-    program[bytes < sizeof program ? bytes : sizeof program - 1] = 0;
+    if (bytes < sizeof program)
+        program[bytes] = 0;
 
     char folder[MAX_PATH + 1] = {};
     DWORD length = GetCurrentDirectoryA(MAX_PATH, folder);

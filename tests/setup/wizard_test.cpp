@@ -269,15 +269,29 @@ TEST_F(Wizard, LaunchFromADriveRootAndLaunchFailures)
     EXPECT_EQ(ReadBytes(record).substr(0, ReadBytes(record).find('\n')), "\"" + appManager + "\" \"C:\\Tarnwick.ini\"");
     SetCurrentDirectoryA(folder.c_str());
 
-    char notFound[512] = {};
-    FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, ERROR_FILE_NOT_FOUND,
-                   MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), notFound, sizeof notFound, nullptr);
+    auto systemText = [](DWORD code) {
+        char text[512] = {};
+        FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, code,
+                       MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), text, sizeof text, nullptr);
+        return Wide(text);
+    };
+    // A path of 499 characters fills the 500-byte buffer with its terminator and is tried; one
+    // character more does not fit and is not started cut.
+    std::string fills = "C:\\no such folder\\";
+    while (fills.size() < 499 - strlen("\\CEAPPMGR.EXE"))
+        fills += fills.size() % 100 ? 'x' : '\\';
+    fills += "\\CEAPPMGR.EXE";
+    ASSERT_EQ(fills.size(), 499u);
+    const std::string tooLong = fills.substr(0, 3) + "y" + fills.substr(3);
     const struct {
         const char *name;
         const char *program; // the App Paths default value; null for none
         const char *caption;
-    } cases[] = {{"no default value", nullptr, "RegQueryValueEx"},
-                 {"program missing", "C:\\no such folder\\CEAPPMGR.EXE", "CreateProcess"}};
+        DWORD error; // the error whose system text is shown; 0 for whichever CreateProcess meets
+    } cases[] = {{"no default value", nullptr, "RegQueryValueEx", ERROR_FILE_NOT_FOUND},
+                 {"program missing", "C:\\no such folder\\CEAPPMGR.EXE", "CreateProcess", 0},
+                 {"path that fills the buffer", fills.c_str(), "CreateProcess", 0},
+                 {"path longer than the buffer", tooLong.c_str(), "RegQueryValueEx", ERROR_MORE_DATA}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DeleteRegistryTree((machine->path + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths").c_str());
@@ -287,8 +301,8 @@ TEST_F(Wizard, LaunchFromADriveRootAndLaunchFailures)
         EXPECT_EQ(Captions(), (std::vector<std::wstring>{U, Wide(c.caption)}));
         ASSERT_EQ(script.seen.size(), 2u);
         EXPECT_EQ(MessageBoxIconOf(script.seen[1]), (UINT)MB_ICONASTERISK);
-        if (!c.program)
-            EXPECT_EQ(script.seen[1].text, Wide(notFound));
+        if (c.error)
+            EXPECT_EQ(script.seen[1].text, systemText(c.error));
         else
             EXPECT_FALSE(script.seen[1].text.empty());
         EXPECT_EQ(SetupState, StateEnd);
