@@ -6,8 +6,16 @@
 #include "tree/expand.h"
 #include "tree/items.h"
 
+// Test processes run side by side in one prefix: one main window at a time (the program allows
+// one instance per desktop) and one user of the options key.
+const wchar_t MainWindowLock[] = L"TarnwickMainWindowTest";
+
 void MainWindowTest::SetUp()
 {
+    lock = CreateMutexW(nullptr, FALSE, MainWindowLock);
+    ASSERT_NE(lock, nullptr);
+    DWORD waited = WaitForSingleObject(lock, 300000);
+    ASSERT_TRUE(waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) << "another test holds the main window";
     CreateTestDevice(dev);
     DeleteRegistryTree(SettingsKeyPath);
     Settings = {1, 0, 0, 0, 1};
@@ -25,6 +33,11 @@ void MainWindowTest::TearDown()
     ItemRecordCount = 0;
     DestroyTestDevice(dev);
     DeleteRegistryTree(SettingsKeyPath);
+    if (lock) {
+        ReleaseMutex(lock);
+        CloseHandle(lock);
+        lock = nullptr;
+    }
 }
 
 void MainWindowTest::Start()

@@ -14,6 +14,7 @@
 class MainWindowTest : public ::testing::Test {
 protected:
     TestDevice dev;
+    HANDLE lock = nullptr;
     void SetUp() override;
     void TearDown() override;
     // Starts Tarnwick (class, window, menu bar, tree) on the device as built so far.

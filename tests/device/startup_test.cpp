@@ -209,6 +209,8 @@ TEST_F(Startup, ASecondInstanceActivatesTheFirstAndCreatesNothing)
                           20000));
     DWORD code = 1234;
     GetExitCodeProcess(process.hProcess, &code);
+    if (code == STILL_ACTIVE)
+        TerminateProcess(process.hProcess, 1); // a second window must not outlive the test
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     EXPECT_EQ(code, 0u);
