@@ -1,4 +1,5 @@
-// The background gradient: 255 bands of height H / 200, the rows below the last whole band white.
+// The background: its colours from setup.ini, and the gradient of 255 bands of height H / 200
+// with the rows below the last whole band white.
 #include "setup_fixture.h"
 
 #include <gtest/gtest.h>
@@ -78,6 +79,47 @@ TEST(Gradient, EqualAndDecreasingColours)
             }
         }
     }
+}
+
+// The colours that the background window takes from setup.ini when it is created.
+TEST(Background, ColoursComeFromSetupIni)
+{
+    const struct {
+        const char *ini; // null: no setup.ini
+        COLORREF top, bottom;
+    } cases[] = {
+        {nullptr, RGB(0, 0, 255), RGB(0, 0, 0)},
+        {"[Looks]\r\nbgtitle=T\r\n", RGB(0, 0, 255), RGB(0, 0, 0)},
+        {"bgtopcolor=255,0,0\r\n", RGB(255, 0, 0), RGB(0, 0, 0)},
+        {"bgtopcolor=\r\nbgbottomcolor=10,20,30\r\n", RGB(0, 0, 255), RGB(10, 20, 30)},
+        {"bgtopcolor=255,0\r\nbgbottomcolor=300,-1,7", RGB(0, 0, 255), RGB(44, 255, 7)},
+    };
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = SetupMainWndProc;
+    wc.hInstance = GetModuleHandleA(nullptr);
+    wc.lpszClassName = "SetupColourTest";
+    RegisterClassA(&wc);
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ini ? c.ini : "no setup.ini");
+        ResetSetupState();
+        TopColor = BottomColor = RGB(1, 2, 3); // whatever an earlier window left
+        if (c.ini) {
+            IniText = (char *)HeapAlloc(GetProcessHeap(), HEAP_ZERO_MEMORY, strlen(c.ini) + 1);
+            memcpy(IniText, c.ini, strlen(c.ini));
+            IniPresent = TRUE;
+        }
+        HWND window = CreateWindowExA(0, "SetupColourTest", "Setup", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      wc.hInstance, nullptr);
+        ASSERT_NE(window, nullptr);
+        KillTimer(window, TimerStart); // the run of setup itself is not wanted here
+        EXPECT_EQ(TopColor, c.top);
+        EXPECT_EQ(BottomColor, c.bottom);
+        DestroyWindow(window);
+        EXPECT_EQ(IniText, nullptr) << "released with the window";
+        MSG quit;
+        EXPECT_TRUE(PeekMessageA(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the window ends the program";
+    }
+    ResetSetupState();
 }
 
 } // namespace

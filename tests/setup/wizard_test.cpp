@@ -309,6 +309,61 @@ TEST_F(Wizard, LaunchFromADriveRootAndLaunchFailures)
     }
 }
 
+INT_PTR CALLBACK PlainPage(HWND, UINT, WPARAM, LPARAM) { return FALSE; }
+
+void SetValue(const char *subKey, const char *name, DWORD type, const std::string &data)
+{
+    HKEY key;
+    ASSERT_EQ(RegCreateKeyExA(HKEY_LOCAL_MACHINE, subKey, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr),
+              ERROR_SUCCESS);
+    RegSetValueExA(key, name, 0, type, (const BYTE *)data.data(), (DWORD)data.size());
+    RegCloseKey(key);
+}
+
+// The name and company come from the value at a fixed enumeration index of the CurrentVersion
+// key that the Windows version names, whatever the value's type.
+TEST_F(Wizard, UserInformationIsPrefilledByTheWindowsVersion)
+{
+    const char nt[] = "SOFTWARE\\MICROSOFT\\Windows NT\\CurrentVersion", win[] = "SOFTWARE\\MICROSOFT\\Windows\\CurrentVersion";
+    const std::string sz = std::string("x") + '\0';
+    for (const char *name : {"v0", "v1"})
+        SetValue(nt, name, REG_SZ, sz);
+    SetValue(nt, "v2", REG_SZ, std::string("Ann Reader") + '\0');
+    SetValue(nt, "v3", REG_BINARY, "Halbrook"); // no terminator of its own
+    for (const char *name : {"v0", "v1", "v2", "v3"})
+        SetValue(win, name, REG_SZ, sz);
+    SetValue(win, "v4", REG_SZ, std::string("Bob") + '\0');
+    SetValue(win, "v5", REG_SZ, std::string(300, 'C') + '\0'); // longer than the 256-byte buffer
+
+    const struct {
+        DWORD major, platform;
+        const char *name, *company;
+    } cases[] = {
+        {4, VER_PLATFORM_WIN32_NT, "Ann Reader", "Halbrook"},
+        {4, VER_PLATFORM_WIN32_WINDOWS, "Bob", ""},
+        {5, VER_PLATFORM_WIN32_NT, "", ""},
+        {6, VER_PLATFORM_WIN32_NT, "", ""},
+        {3, VER_PLATFORM_WIN32_WINDOWS, "", ""},
+        {4, VER_PLATFORM_WIN32s, "", ""},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.major) + "/" + std::to_string(c.platform));
+        HWND page = CreateDialogParamA(SetupInstance, MAKEINTRESOURCEA(IDD_USERINFO), owner, PlainPage, 0);
+        ASSERT_NE(page, nullptr);
+        PrefillUserInfo(page, c.major, c.platform);
+        EXPECT_EQ(TextOf(page, IDC_USER_NAME), c.name);
+        EXPECT_EQ(TextOf(page, IDC_USER_COMPANY), c.company);
+        DestroyWindow(page);
+    }
+
+    // Without the key the fields stay empty.
+    DeleteRegistryTree((machine->path + L"\\SOFTWARE\\MICROSOFT\\Windows NT").c_str());
+    HWND page = CreateDialogParamA(SetupInstance, MAKEINTRESOURCEA(IDD_USERINFO), owner, PlainPage, 0);
+    PrefillUserInfo(page, 4, VER_PLATFORM_WIN32_NT);
+    EXPECT_EQ(TextOf(page, IDC_USER_NAME), "");
+    DestroyWindow(page);
+}
+
 TEST_F(Wizard, WelcomeAndFinishTexts)
 {
     auto texts = [&](int state, std::vector<int> ids) {
