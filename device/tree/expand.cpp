@@ -19,16 +19,13 @@ void Debug(const wchar_t *text, const wchar_t *prefix = L"")
     OutputDebugStringW(line);
 }
 
-// Shows the wait cursor while it lives and puts the previous one back.
-struct WaitCursor {
-    HCURSOR previous;
-    WaitCursor()
-    {
-        HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-        previous = SetCursor(wait ? wait : LoadCursorW(nullptr, IDC_WAIT));
-    }
-    ~WaitCursor() { SetCursor(previous); }
-};
+HCURSOR WaitCursor()
+{
+    // The handheld finds the system cursor through the program's instance; the desktop only
+    // through none.
+    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
+    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
+}
 
 void SetPictures(HWND tree, HTREEITEM item, int picture)
 {
@@ -107,11 +104,25 @@ bool HasSystemExtension(const wchar_t *name)
     return false;
 }
 
+// Fills an expanding folder item from one enumeration of its folder.
+void FillFolderItem(HWND tree, HTREEITEM item)
+{
+    wchar_t pattern[TreePathChars];
+    if (!BuildFolderPattern(tree, item, pattern, ARRAYSIZE(pattern)))
+        return;
+    Debug(pattern);
+    // Children left over from a collapse the control did not report would be doubled.
+    if (HTREEITEM stale = TreeView_GetChild(tree, item))
+        DiscardItems(stale);
+    PopulateFolder(tree, pattern, item);
+    SortChildren(tree, item);
+}
+
 } // namespace
 
 LRESULT TreeItemExpanding(NMTREEVIEWW *notification)
 {
-    WaitCursor cursor;
+    HCURSOR previous = SetCursor(WaitCursor());
     HWND tree = notification->hdr.hwndFrom;
     HTREEITEM item = notification->itemNew.hItem;
     bool root = item == TreeView_GetRoot(tree);
@@ -119,22 +130,13 @@ LRESULT TreeItemExpanding(NMTREEVIEWW *notification)
         Debug(L"Item collapsing.");
         Debug(L"");
         SetPictures(tree, item, root ? DevicePicture : ClosedFolderPicture);
-        return 0;
+    } else if (PopulateOnExpand) {
+        Debug(L"Item expanding.");
+        Debug(L"");
+        SetPictures(tree, item, root ? DevicePicture : OpenFolderPicture);
+        FillFolderItem(tree, item);
     }
-    if (!PopulateOnExpand)
-        return 0;
-    Debug(L"Item expanding.");
-    Debug(L"");
-    SetPictures(tree, item, root ? DevicePicture : OpenFolderPicture);
-    wchar_t pattern[TreePathChars];
-    if (!BuildFolderPattern(tree, item, pattern, ARRAYSIZE(pattern)))
-        return 0;
-    Debug(pattern);
-    // Children left over from a collapse the control did not report would be doubled.
-    if (HTREEITEM stale = TreeView_GetChild(tree, item))
-        DiscardItems(stale);
-    PopulateFolder(tree, pattern, item);
-    SortChildren(tree, item);
+    SetCursor(previous);
     return 0;
 }
 
