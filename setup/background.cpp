@@ -134,8 +134,9 @@ HWND CreateSetupMainWindow(void)
 int SetupMain(HINSTANCE instance)
 {
     SetupInstance = instance;
-    if (!GetModuleFileNameA(nullptr, SetupProgramPath, sizeof SetupProgramPath) ||
-        GetLastError() == ERROR_INSUFFICIENT_BUFFER)
+    // A name that does not fit is cut by the system: no folder can be taken from it.
+    DWORD length = GetModuleFileNameA(nullptr, SetupProgramPath, sizeof SetupProgramPath);
+    if (!length || length >= sizeof SetupProgramPath)
         SetupProgramPath[0] = 0;
     LoadStringA(instance, IDS_CLASSNAME, ClassName, sizeof ClassName);
     LoadStringA(instance, IDS_TITLE, WindowTitle, sizeof WindowTitle);
@@ -146,7 +147,7 @@ int SetupMain(HINSTANCE instance)
     if (!CreateSetupMainWindow())
         return 0;
     UpdateWindow(MainWindow);
-    MSG msg;
+    MSG msg = {};
     while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
