@@ -17,6 +17,7 @@ struct DialogRun {
     RECT rect = {};
     LONG_PTR style = 0;
     bool sipUpAtInit = false;
+    bool answered = false;
     INT_PTR result = 0;
 };
 
@@ -50,6 +51,7 @@ INT_PTR CALLBACK RunProc(HWND dlg, UINT message, WPARAM wParam, LPARAM lParam)
         return TRUE;
     case WM_COMMAND:
         if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+            run->answered = true;
             EndDialog(dlg, LOWORD(wParam));
             return TRUE;
         }
@@ -68,18 +70,23 @@ INT_PTR RunDialog(DialogRun &run)
     return run.result;
 }
 
-// Taps the navigation bar's "ok" as the stylus would: down and up on it.
-bool TapOk()
+// Taps the navigation bar's "ok" as the stylus would, down and up on it, until the dialog has
+// its answer. The bar answers the active window; windows of tests running beside this one may
+// take that for a moment, so a tap that found another window active is tried again.
+bool TapOk(HWND dlg, DialogRun &run)
 {
-    RECT ok;
-    if (!WaitUntil([&] { return CeShellOkRect(&ok) != FALSE; }, 2000))
-        return false;
-    HWND nav = CeShellNavBar();
-    POINT pt = {(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
-    ScreenToClient(nav, &pt);
-    PostMessageW(nav, WM_LBUTTONDOWN, MK_LBUTTON, At(pt.x, pt.y));
-    PostMessageW(nav, WM_LBUTTONUP, 0, At(pt.x, pt.y));
-    return true;
+    for (int attempt = 0; attempt < 10 && !run.answered; attempt++) {
+        RECT ok;
+        if (!WaitUntil([&] { return SetForegroundWindow(dlg) && CeShellOkRect(&ok); }, 2000))
+            return false;
+        HWND nav = CeShellNavBar();
+        POINT pt = {(ok.left + ok.right) / 2, (ok.top + ok.bottom) / 2};
+        ScreenToClient(nav, &pt);
+        PostMessageW(nav, WM_LBUTTONDOWN, MK_LBUTTON, At(pt.x, pt.y));
+        PostMessageW(nav, WM_LBUTTONUP, 0, At(pt.x, pt.y));
+        WaitUntil([&] { return run.answered; }, 300);
+    }
+    return run.answered;
 }
 
 TEST(FullScreenDialog, FillsTheWorkAreaWithoutAFrameAndLowersThePanel)
@@ -137,7 +144,7 @@ TEST(NavigationBarOk, SendsIdokToADoneButtonDialog)
     DialogRun run;
     run.flags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
     bool tapped = false;
-    run.act = [&](HWND) { tapped = TapOk(); };
+    run.act = [&](HWND dlg) { tapped = TapOk(dlg, run); };
     EXPECT_EQ(IDOK, RunDialog(run));
     EXPECT_TRUE(tapped);
 }
@@ -167,7 +174,7 @@ TEST(NavigationBarOk, SHDoneButtonShowOffersItToAnyWindow)
 {
     DialogRun run;
     run.done = SHDB_SHOW; // no SHIDIF_DONEBUTTON
-    run.act = [&](HWND) { TapOk(); };
+    run.act = [&](HWND dlg) { TapOk(dlg, run); };
     EXPECT_EQ(IDOK, RunDialog(run));
     EXPECT_FALSE(SHDoneButton(nullptr, SHDB_HIDE));
 }
@@ -204,12 +211,24 @@ TEST(InputPanel, KeysTypeIntoTheFocusedControl)
         PostMessageW(sip, WM_LBUTTONUP, 0, At(x, y));
         PumpMessages(50);
     };
-    tap(32, 24);  // q (second row, after Tab)
-    tap(18, 56);  // Shift (fourth row)
-    tap(44, 56);  // z, shifted
-    tap(100, 72); // space
+    // Keys go to the active window; windows of tests running beside this one may take it for a
+    // moment, so the typing is tried again when they did.
     wchar_t text[32] = L"";
-    WaitUntil([&] { return GetWindowTextW(edit, text, 32) >= 3; }, 2000);
+    for (int attempt = 0; attempt < 5 && wcscmp(text, L"qZ ") != 0; attempt++) {
+        SetWindowTextW(edit, L"");
+        bool ours = true;
+        auto activeTap = [&](int x, int y) {
+            WaitUntil([&] { return SetForegroundWindow(hwnd) && GetForegroundWindow() == hwnd; }, 2000);
+            SetFocus(edit); // a plain window does not give the focus back to its control
+            tap(x, y);
+            ours = ours && GetForegroundWindow() == hwnd;
+        };
+        activeTap(32, 24);  // q (second row, after Tab)
+        activeTap(18, 56);  // Shift (fourth row)
+        activeTap(44, 56);  // z, shifted
+        activeTap(100, 72); // space
+        WaitUntil([&] { return GetWindowTextW(edit, text, 32) >= 3; }, ours ? 2000 : 200);
+    }
     EXPECT_STREQ(L"qZ ", text);
     SipShowIM(SIPF_OFF);
     DestroyWindow(hwnd);

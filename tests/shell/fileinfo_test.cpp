@@ -10,17 +10,22 @@ namespace {
 
 struct FileInfoTest : ::testing::Test {
     TestDevice device;
+    // The prefix's classes are shared with tests running beside this one: names of our own.
+    std::wstring ext = L".tnwk" + std::to_wstring(GetCurrentProcessId());
+    std::wstring cls = L"tnwkfile" + std::to_wstring(GetCurrentProcessId());
+    std::wstring known = L"\\My Documents\\known" + ext;
+
     void SetUp() override
     {
         CreateTestDevice(device);
         AddFolder(device, L"\\My Documents\\Sub");
         AddFile(device, L"\\My Documents\\plain.qqz", "x");
-        AddFile(device, L"\\My Documents\\known.tnwk", "x");
-        RegisterType(L".tnwk", L"tnwkfile", L"Tarnwick Test Document");
+        AddFile(device, known, "x");
+        RegisterType(ext.c_str(), cls.c_str(), L"Tarnwick Test Document");
     }
     void TearDown() override
     {
-        UnregisterType(L".tnwk", L"tnwkfile");
+        UnregisterType(ext.c_str(), cls.c_str());
         DestroyTestDevice(device);
     }
 
@@ -42,7 +47,7 @@ TEST_F(FileInfoTest, FoldersAreOfTypeFolder)
 
 TEST_F(FileInfoTest, FilesTakeTheDesktopsTypeNames)
 {
-    EXPECT_EQ(L"Tarnwick Test Document", TypeName(L"\\My Documents\\known.tnwk"));
+    EXPECT_EQ(L"Tarnwick Test Document", TypeName(known.c_str()));
     std::wstring plain = TypeName(L"\\My Documents\\plain.qqz");
     EXPECT_NE(L"Folder", plain);
     EXPECT_NE(L"(failed)", plain);
@@ -65,7 +70,7 @@ TEST_F(FileInfoTest, IconsOfFilesFoldersAndExtensions)
         DWORD attributes;
         UINT flags;
     } cases[] = {
-        {L"\\My Documents\\known.tnwk", 0, SHGFI_ICON | SHGFI_SMALLICON},
+        {known.c_str(), 0, SHGFI_ICON | SHGFI_SMALLICON},
         {L"\\My Documents", 0, SHGFI_ICON | SHGFI_SMALLICON},
         {L"\\", 0, SHGFI_ICON},
         {L".txt", FILE_ATTRIBUTE_NORMAL, SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES},
@@ -82,14 +87,14 @@ TEST_F(FileInfoTest, IconsOfFilesFoldersAndExtensions)
 TEST_F(FileInfoTest, ByAttributesAloneTheDiskIsNotNeeded)
 {
     EXPECT_EQ(L"Folder", TypeName(L"\\Nowhere\\Thing", FILE_ATTRIBUTE_DIRECTORY, SHGFI_USEFILEATTRIBUTES));
-    EXPECT_EQ(L"Tarnwick Test Document", TypeName(L".tnwk", FILE_ATTRIBUTE_NORMAL, SHGFI_USEFILEATTRIBUTES));
+    EXPECT_EQ(L"Tarnwick Test Document", TypeName(ext.c_str(), FILE_ATTRIBUTE_NORMAL, SHGFI_USEFILEATTRIBUTES));
 }
 
 TEST_F(FileInfoTest, DisplayNamesAreTheDevicesNames)
 {
     SHFILEINFOW info = {};
-    ASSERT_TRUE(SHGetFileInfo(L"\\My Documents\\known.tnwk", 0, &info, sizeof info, SHGFI_DISPLAYNAME));
-    EXPECT_STREQ(L"known.tnwk", info.szDisplayName);
+    ASSERT_TRUE(SHGetFileInfo(known.c_str(), 0, &info, sizeof info, SHGFI_DISPLAYNAME));
+    EXPECT_EQ(L"known" + ext, info.szDisplayName);
     ASSERT_TRUE(SHGetFileInfo(L"\\", 0, &info, sizeof info, SHGFI_DISPLAYNAME));
     EXPECT_STREQ(L"My Device", info.szDisplayName);
 }

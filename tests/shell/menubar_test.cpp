@@ -222,12 +222,16 @@ TEST_F(MenuBarTest, GoesWithItsOwner)
     EXPECT_FALSE(IsWindow(frame));
 }
 
+// Menu bars of this process (tests of other processes may run at the same time).
 int CountMenuBars()
 {
     int n = 0;
     for (HWND h = FindWindowExW(nullptr, nullptr, L"CeShell.MenuBar", nullptr); h;
-         h = FindWindowExW(nullptr, h, L"CeShell.MenuBar", nullptr))
-        n++;
+         h = FindWindowExW(nullptr, h, L"CeShell.MenuBar", nullptr)) {
+        DWORD pid = 0;
+        GetWindowThreadProcessId(h, &pid);
+        n += pid == GetCurrentProcessId();
+    }
     return n;
 }
 

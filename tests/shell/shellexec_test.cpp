@@ -11,6 +11,9 @@ namespace {
 
 struct ShellExecTest : ::testing::Test {
     TestDevice device;
+    // The prefix's classes are shared with tests running beside this one: names of our own.
+    std::wstring ext = L".tnwdoc" + std::to_wstring(GetCurrentProcessId());
+    std::wstring cls = L"tnwdocfile" + std::to_wstring(GetCurrentProcessId());
     std::vector<HANDLE> started;
 
     void SetUp() override
@@ -18,7 +21,7 @@ struct ShellExecTest : ::testing::Test {
         CreateTestDevice(device);
         AddFolder(device, L"\\Windows");
         AddFile(device, L"\\My Documents\\note one.txt", "hello from the device");
-        AddFile(device, L"\\My Documents\\memo.tnwdoc", "a memo for the viewer");
+        AddFile(device, L"\\My Documents\\memo" + ext, "a memo for the viewer");
         wchar_t bin[MAX_PATH] = L"";
         ASSERT_TRUE(GetEnvironmentVariableW(L"TARNWICK_BIN", bin, MAX_PATH)) << "TARNWICK_BIN names the build's bin";
         // Not the device's CopyFileW: the program comes from the build, outside the image.
@@ -36,7 +39,7 @@ struct ShellExecTest : ::testing::Test {
             WaitForSingleObject(process, 5000);
             CloseHandle(process);
         }
-        UnregisterType(L".tnwdoc", L"tnwdocfile");
+        UnregisterType(ext.c_str(), cls.c_str());
         DestroyTestDevice(device);
     }
 
@@ -88,9 +91,9 @@ TEST_F(ShellExecTest, AProgramNamedWithoutAFolderIsFoundInWindows)
 TEST_F(ShellExecTest, ADocumentOpensWithItsAssociatedProgram)
 {
     std::wstring command = L"\"" + HostPathOf(device, L"\\Windows\\pword.exe") + L"\" \"%1\"";
-    RegisterType(L".tnwdoc", L"tnwdocfile", L"Test Document", command.c_str());
-    ASSERT_TRUE(Start(L"\\My Documents\\memo.tnwdoc"));
-    EXPECT_EQ(L"a memo for the viewer", ViewerText(L"memo.tnwdoc"));
+    RegisterType(ext.c_str(), cls.c_str(), L"Test Document", command.c_str());
+    ASSERT_TRUE(Start((L"\\My Documents\\memo" + ext).c_str()));
+    EXPECT_EQ(L"a memo for the viewer", ViewerText((L"memo" + ext).c_str()));
 }
 
 TEST_F(ShellExecTest, AShortcutStartsItsTarget)

@@ -34,8 +34,10 @@ static GestureResult WaitForHold(HWND hwnd, POINT pt, DWORD delay)
                 continue;
             }
             if (msg.message == WM_MOUSEMOVE) {
+                // Only a move with the button down is the stylus moving; the system also sends
+                // moves of its own when windows come and go under the cursor.
                 int x = GET_X_LPARAM(msg.lParam), y = GET_Y_LPARAM(msg.lParam);
-                if (abs(x - pt.x) <= dx && abs(y - pt.y) <= dy)
+                if (!(msg.wParam & MK_LBUTTON) || (abs(x - pt.x) <= dx && abs(y - pt.y) <= dy))
                     continue;
             }
             ReleaseCapture();
