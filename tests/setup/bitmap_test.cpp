@@ -1,4 +1,5 @@
-// Loading "setup.bmp": plain uncompressed files load, damaged or unsupported ones give no bitmap.
+// Loading "setup.bmp": plain uncompressed files load, damaged or unsupported ones give no bitmap;
+// the splash window that shows it.
 #include "setup_fixture.h"
 
 #include <gtest/gtest.h>
@@ -140,6 +141,57 @@ TEST_F(BitmapFile, DamagedFilesGiveNoBitmap)
         if (bitmap)
             DeleteObject(bitmap);
     }
+}
+
+// The splash is centred on the screen in the picture's size, also when the picture is larger
+// than the screen, and takes its picture with it when it closes; a damaged file gives no splash.
+TEST_F(BitmapFile, SplashIsCentredAndClosedWithItsPicture)
+{
+    char startDir[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, startDir);
+    SetCurrentDirectoryA(folder.c_str());
+    const int sw = GetSystemMetrics(SM_CXSCREEN), sh = GetSystemMetrics(SM_CYSCREEN);
+    std::string damaged = MakeBmp(40, 30, 8);
+    Put32(damaged, 30, 1); // compressed
+    const struct {
+        const char *name;
+        std::string bytes;
+        int width, height; // 0: no splash
+    } cases[] = {
+        {"small", MakeBmp(37, 21, 24), 37, 21},
+        {"larger than the screen", MakeBmp(sw + 77, sh + 33, 24), sw + 77, sh + 33},
+        {"damaged", damaged, 0, 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ResetSetupState();
+        SetupInstance = GetModuleHandleA(nullptr);
+        MainWindow = window;
+        WriteBytes(folder + "\\setup.bmp", c.bytes);
+        ShowSplash();
+        if (!c.width) {
+            EXPECT_FALSE(SplashShown);
+            EXPECT_EQ(SplashWindow, nullptr);
+            CloseSplash(); // nothing to close
+            continue;
+        }
+        EXPECT_TRUE(SplashShown);
+        ASSERT_NE(SplashWindow, nullptr);
+        EXPECT_TRUE(IsWindowVisible(SplashWindow));
+        RECT r;
+        GetWindowRect(SplashWindow, &r);
+        EXPECT_EQ(r.left, (sw - c.width) / 2);
+        EXPECT_EQ(r.top, (sh - c.height) / 2);
+        EXPECT_EQ(r.right - r.left, c.width);
+        EXPECT_EQ(r.bottom - r.top, c.height);
+        HBITMAP picture = SplashBitmap;
+        CloseSplash();
+        EXPECT_EQ(SplashWindow, nullptr);
+        EXPECT_EQ(GetObjectType(picture), 0u) << "the picture is freed with the window";
+    }
+    MainWindow = nullptr;
+    ResetSetupState();
+    SetCurrentDirectoryA(startDir);
 }
 
 } // namespace
