@@ -286,16 +286,30 @@ TEST_F(Wizard, LaunchFromADriveRootAndLaunchFailures)
     const struct {
         const char *name;
         const char *program; // the App Paths default value; null for none
+        DWORD type, bytes;   // how it is stored; 0 bytes: the text with its terminator
         const char *caption;
         DWORD error; // the error whose system text is shown; 0 for whichever CreateProcess meets
-    } cases[] = {{"no default value", nullptr, "RegQueryValueEx", ERROR_FILE_NOT_FOUND},
-                 {"program missing", "C:\\no such folder\\CEAPPMGR.EXE", "CreateProcess", 0},
-                 {"path that fills the buffer", fills.c_str(), "CreateProcess", 0},
-                 {"path longer than the buffer", tooLong.c_str(), "RegQueryValueEx", ERROR_MORE_DATA}};
+    } cases[] = {
+        {"no default value", nullptr, REG_SZ, 0, "RegQueryValueEx", ERROR_FILE_NOT_FOUND},
+        {"program missing", "C:\\no such folder\\CEAPPMGR.EXE", REG_SZ, 0, "CreateProcess", 0},
+        {"path that fills the buffer", fills.c_str(), REG_SZ, 0, "CreateProcess", 0},
+        {"path longer than the buffer", tooLong.c_str(), REG_SZ, 0, "RegQueryValueEx", ERROR_MORE_DATA},
+        {"unterminated path filling the buffer", tooLong.c_str(), REG_SZ, 500, "RegQueryValueEx", ERROR_MORE_DATA},
+        {"not a text", "C:\\x.exe", REG_BINARY, 0, "RegQueryValueEx", ERROR_DATATYPE_MISMATCH},
+    };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         DeleteRegistryTree((machine->path + L"\\Software\\Microsoft\\Windows\\CurrentVersion\\App Paths").c_str());
-        RegisterAppManager(c.program);
+        RegisterAppManager(nullptr);
+        if (c.program) {
+            HKEY key;
+            ASSERT_EQ(RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAPPMGR.EXE",
+                                    0, KEY_SET_VALUE, &key),
+                      ERROR_SUCCESS);
+            RegSetValueExA(key, nullptr, 0, c.type, (const BYTE *)c.program,
+                           c.bytes ? c.bytes : (DWORD)strlen(c.program) + 1);
+            RegCloseKey(key);
+        }
         OpenAppPaths();
         Run(StateUserInfo, {FillAndNext(L"Ann", L"Halbrook"), Press(IDOK)});
         EXPECT_EQ(Captions(), (std::vector<std::wstring>{U, Wide(c.caption)}));
