@@ -88,13 +88,13 @@ TEST_F(MenuBarTest, StandsAtTheBottomWithTheTemplatesButtonsAndMenus)
     EXPECT_EQ(240, frame.right);
     EXPECT_EQ(320, frame.bottom);
 
-    ASSERT_EQ(2, SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    ASSERT_EQ(3, SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
     EXPECT_EQ(L"File", ButtonText(bar, 0));
-    EXPECT_EQ(L"View", ButtonText(bar, 1));
-    // Text buttons are narrow enough for a handheld's bar: three menus and five tools fit.
-    RECT file = ButtonRect(IDC_FILEBTN), view = ButtonRect(IDC_VIEWBTN);
+    EXPECT_EQ(L"Edit", ButtonText(bar, 1));
+    EXPECT_EQ(L"View", ButtonText(bar, 2));
+    RECT file = ButtonRect(IDC_FILEBTN), edit = ButtonRect(IDC_EDITBTN);
     EXPECT_LT(file.right - file.left, 40);
-    EXPECT_EQ(file.right, view.left);
+    EXPECT_EQ(file.right, edit.left);
 
     HMENU fileMenu = (HMENU)SendMessageW(bar, SHCMBM_GETSUBMENU, 0, IDC_FILEBTN);
     HMENU viewMenu = (HMENU)SendMessageW(bar, SHCMBM_GETSUBMENU, 0, IDC_VIEWBTN);
@@ -152,7 +152,7 @@ TEST_F(MenuBarTest, TapOnAMenuButtonOpensItsMenuAboveTheBarAndTheChoiceReachesTh
 TEST_F(MenuBarTest, ToolButtonsSendTheirCommandsWhileEnabled)
 {
     AddTools();
-    ASSERT_EQ(5, SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
+    ASSERT_EQ(6, SendMessageW(bar, TB_BUTTONCOUNT, 0, 0));
     RECT view = ButtonRect(IDC_VIEWBTN), cut = ButtonRect(IDC_CUT), copy = ButtonRect(IDC_COPY);
     EXPECT_GE(cut.left, view.right);
     EXPECT_LE(copy.right, 240 - 24); // clear of the input panel's button
@@ -173,6 +173,27 @@ TEST_F(MenuBarTest, ToolButtonsSendTheirCommandsWhileEnabled)
     Tap(IDC_CUT);
     EnableWindow(owner, TRUE);
     EXPECT_EQ(2u, seen.commands.size());
+}
+
+TEST_F(MenuBarTest, ThreeMenusAndFiveToolsFitBesideThePanelButton)
+{
+    ASSERT_EQ(0, CommandBar_AddBitmap(bar, GetModuleHandleW(nullptr), IDB_TOOLS, 4, 16, 16));
+    TBBUTTON buttons[] = {
+        {0, IDC_CUT, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
+        {1, IDC_COPY, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
+        {2, IDC_PASTE, 0, BTNS_BUTTON, {}, 0, 0},
+        {3, IDC_DELETE, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
+        {0, 0, TBSTATE_ENABLED, BTNS_SEP, {}, 0, 0},
+        {1, IDC_PROPERTIES, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
+    };
+    ASSERT_TRUE(SendMessageW(bar, TB_ADDBUTTONS, ARRAYSIZE(buttons), (LPARAM)buttons));
+    RECT last = ButtonRect(IDC_PROPERTIES), barRect;
+    GetClientRect(bar, &barRect);
+    EXPECT_GT(last.right, 0);
+    EXPECT_LE(last.right, barRect.right);
+    RECT inScreen = last;
+    MapWindowPoints(bar, nullptr, (POINT *)&inScreen, 2);
+    EXPECT_LE(inScreen.right, 240 - 20); // the input panel's button keeps the right end
 }
 
 TEST_F(MenuBarTest, BitmapsAddUpAndMustMatchTheImageSize)
@@ -205,7 +226,7 @@ std::wstring TipOf(HWND bar, int command)
 TEST_F(MenuBarTest, TipsFollowTheButtonsSkippingSeparators)
 {
     AddTools();
-    LPCWSTR tips[] = {L"", L"", L"Cut", L"Copy"};
+    LPCWSTR tips[] = {L"", L"", L"", L"Cut", L"Copy"};
     ASSERT_TRUE(SendMessageW(bar, TB_SETTOOLTIPS, ARRAYSIZE(tips), (LPARAM)tips));
     EXPECT_EQ(WM_USER + 81, TB_SETTOOLTIPS);
     EXPECT_EQ(L"Cut", TipOf(bar, IDC_CUT));

@@ -47,7 +47,7 @@ static void AddMenuBar(HWND hwnd)
         {3, IDC_FIND, TBSTATE_ENABLED, BTNS_BUTTON, {}, 0, 0},
     };
     SendMessageW(Bar, TB_ADDBUTTONS, ARRAYSIZE(buttons), (LPARAM)buttons);
-    LPCWSTR tips[] = {L"", L"", L"Delete", L"Copy", L"Cut", L"Find"};
+    LPCWSTR tips[] = {L"", L"", L"", L"Cut", L"Copy", L"Delete", L"Find"};
     SendMessageW(Bar, TB_SETTOOLTIPS, ARRAYSIZE(tips), (LPARAM)tips);
 }
 

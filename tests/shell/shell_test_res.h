@@ -9,9 +9,11 @@
 
 #define IDS_FILE        230
 #define IDS_VIEW        231
+#define IDS_EDIT        232
 
 #define IDC_FILEBTN     300
 #define IDC_VIEWBTN     301
+#define IDC_EDITBTN     302
 #define IDC_OPEN        310
 #define IDC_SAVE        311
 #define IDC_EXIT        312
@@ -22,3 +24,6 @@
 #define IDC_DELETE      332
 #define IDC_FIND        333
 #define IDC_EDIT        340
+#define IDC_PASTE       334
+#define IDC_PROPERTIES  335
+#define IDC_SELECTALL   350

@@ -8,7 +8,7 @@
 
 #define BAR_CLASS L"CeShell.MenuBar"
 #define BAR_TOOLBAR_ID 1
-#define SIP_BUTTON_WIDTH 24
+#define SIP_BUTTON_WIDTH 22
 #define SUBCLASS_ID 0xCE5B
 
 static const COLORREF BarFace = RGB(224, 224, 224);
@@ -136,7 +136,7 @@ static void LayOutButtons(HWND bar)
         SIZE size = {};
         GetTextExtentPoint32W(dc, text, lstrlenW(text), &size);
         TBBUTTONINFOW fit = {sizeof fit, TBIF_SIZE | TBIF_STYLE | TBIF_BYINDEX};
-        fit.cx = (WORD)(size.cx + 14);
+        fit.cx = (WORD)(size.cx + 8);
         fit.fsStyle = (BYTE)(b.fsStyle & ~BTNS_AUTOSIZE);
         SendMessageW(bar, TB_SETBUTTONINFOW, i, (LPARAM)&fit);
     }
@@ -157,16 +157,19 @@ static void LayOutButtons(HWND bar)
 }
 
 // Every button of the bar is as wide as its picture or text: copies of the program's buttons
-// get BTNS_AUTOSIZE.
+// get BTNS_AUTOSIZE, and separators without a width of their own a narrow one.
 static LRESULT AddButtons(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
     UINT count = message == TB_ADDBUTTONSW ? (UINT)wParam : 1;
     if (!lParam || count == 0 || count > 256)
         return DefSubclassProc(hwnd, message, wParam, lParam);
     std::vector<TBBUTTON> buttons((const TBBUTTON *)lParam, (const TBBUTTON *)lParam + count);
-    for (TBBUTTON &b : buttons)
+    for (TBBUTTON &b : buttons) {
         if (!(b.fsStyle & BTNS_SEP))
             b.fsStyle |= BTNS_AUTOSIZE;
+        else if (b.iBitmap == 0)
+            b.iBitmap = 6; // a narrow gap: the bar has 240 pixels for everything
+    }
     LRESULT r = DefSubclassProc(hwnd, message, wParam, (LPARAM)buttons.data());
     LayOutButtons(hwnd);
     return r;
@@ -288,9 +291,14 @@ static LRESULT OnNotify(HWND hwnd, int, NMHDR *nm)
             wchar_t text[64] = L"";
             info.pszText = text;
             info.cchText = ARRAYSIZE(text);
-            if (SendMessageW(mb->bar, TB_GETBUTTONINFOW, cd->nmcd.dwItemSpec, (LPARAM)&info) < 0 ||
-                info.iImage != I_IMAGENONE)
+            if (SendMessageW(mb->bar, TB_GETBUTTONINFOW, cd->nmcd.dwItemSpec, (LPARAM)&info) < 0)
                 return CDRF_DODEFAULT;
+            if (info.iImage != I_IMAGENONE) {
+                // A stylus does not hover: a button is marked only while it is pressed.
+                if ((cd->nmcd.uItemState & CDIS_HOT) && !(cd->nmcd.uItemState & CDIS_SELECTED))
+                    return TBCDRF_NOEDGES | TBCDRF_NOBACKGROUND;
+                return CDRF_DODEFAULT;
+            }
             // Text buttons (the menus) are drawn here: the toolbar would keep room for a picture
             // they do not have. An open menu's button is drawn inverted, as the handheld marks it.
             HDC dc = cd->nmcd.hdc;
@@ -479,7 +487,7 @@ BOOL SHCreateMenuBar(SHMENUBARINFO *pmbi)
 
     SendMessageW(bar, TB_BUTTONSTRUCTSIZE, sizeof(TBBUTTON), 0);
     SendMessageW(bar, WM_SETFONT, (WPARAM)CeShellFont(), FALSE);
-    SendMessageW(bar, TB_SETPADDING, 0, MAKELPARAM(6, 8));
+    SendMessageW(bar, TB_SETPADDING, 0, MAKELPARAM(4, 8));
     SendMessageW(bar, TB_SETBITMAPSIZE, 0, MAKELPARAM(16, 16));
     SendMessageW(bar, TB_SETMAXTEXTROWS, 1, 0);
     SetWindowSubclass(bar, BarProc, SUBCLASS_ID, 0);
