@@ -62,6 +62,14 @@ BOOL CeSystemParametersInfoW(UINT action, UINT param, PVOID value, UINT winIni);
 HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
                        int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
 
+// The handheld's activation: a window handle with its lowest bit set brings the window to the
+// front together with the windows it owns (its last active pop-up takes the focus).
+BOOL CeSetForegroundWindow(HWND window);
+
+// Debug output: the handheld drops it when no debugger listens, and so does this one (the desktop
+// below would spend tens of microseconds on each line).
+void CeOutputDebugStringW(LPCWSTR text);
+
 #define CE_SCREEN_WIDTH   240
 #define CE_SCREEN_HEIGHT  320
 #define CE_NAVBAR_HEIGHT  26
@@ -84,6 +92,7 @@ HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWO
 #undef SystemParametersInfo
 #undef GetModuleFileName
 #undef CreateWindowEx
+#undef OutputDebugString
 #define FindFirstFileW        CeFindFirstFileW
 #define FindNextFileW         CeFindNextFileW
 #define FindClose             CeFindClose
@@ -99,6 +108,8 @@ HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWO
 #define SystemParametersInfoW CeSystemParametersInfoW
 #define GetModuleFileNameW    CeGetModuleFileNameW
 #define CreateWindowExW       CeCreateWindowExW
+#define SetForegroundWindow   CeSetForegroundWindow
+#define OutputDebugStringW    CeOutputDebugStringW
 #define FindFirstFile         CeFindFirstFileW
 #define FindNextFile          CeFindNextFileW
 #define GetFileAttributes     CeGetFileAttributesW
@@ -113,4 +124,5 @@ HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWO
 #define SystemParametersInfo  CeSystemParametersInfoW
 #define GetModuleFileName     CeGetModuleFileNameW
 #define CreateWindowEx        CeCreateWindowExW
+#define OutputDebugString     CeOutputDebugStringW
 #endif

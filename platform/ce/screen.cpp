@@ -1,6 +1,6 @@
 // The device screen: 240 x 320, the navigation bar over the top 26 pixels and the menu bar
 // over the bottom 26; the work area lies between the navigation bar and the screen's bottom,
-// as the handheld reports it. Top-level windows are made the handheld's way.
+// as the handheld reports it. Top-level windows are made and activated the handheld's way.
 #define CE_HOST_SIDE
 #include "ce_store.h"
 
@@ -25,4 +25,26 @@ HWND CeCreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWO
         style |= WS_POPUP;
     return ::CreateWindowExW(exStyle, className, windowName, style, x, y, width, height, parent, menu, instance,
                              param);
+}
+
+BOOL CeSetForegroundWindow(HWND window)
+{
+    bool withOwned = ((ULONG_PTR)window & 1) != 0;
+    HWND target = (HWND)((ULONG_PTR)window & ~(ULONG_PTR)1);
+    if (!IsWindow(target)) {
+        SetLastError(ERROR_INVALID_WINDOW_HANDLE);
+        return FALSE;
+    }
+    if (withOwned) {
+        HWND popup = GetLastActivePopup(target);
+        if (popup && IsWindowVisible(popup))
+            target = popup;
+    }
+    return ::SetForegroundWindow(target);
+}
+
+void CeOutputDebugStringW(LPCWSTR text)
+{
+    if (text && IsDebuggerPresent())
+        ::OutputDebugStringW(text);
 }

@@ -40,3 +40,25 @@ TEST(Screen, TopLevelWindowsHaveNoCaptionUnlessTheyAskForOne)
     EXPECT_EQ(0, GetWindowLongW(child, GWL_STYLE) & WS_POPUP);
     DestroyWindow(parent);
 }
+
+TEST(Screen, ActivationWithTheLowBitBringsTheOwnedWindowForward)
+{
+    HWND main = CeCreateWindowExW(0, L"STATIC", L"main", WS_VISIBLE, 0, 26, 100, 100, nullptr, nullptr, nullptr, nullptr);
+    HWND owned = CeCreateWindowExW(0, L"STATIC", L"owned", WS_VISIBLE, 10, 40, 50, 50, main, nullptr, nullptr, nullptr);
+    HWND other = CeCreateWindowExW(0, L"STATIC", L"other", WS_VISIBLE, 120, 26, 50, 50, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_TRUE(main && owned && other);
+    // The owned pop-up was the last active window of the program, then another one came forward.
+    SetForegroundWindow(owned);
+    SetForegroundWindow(other);
+    ASSERT_EQ(other, GetForegroundWindow());
+
+    EXPECT_TRUE(CeSetForegroundWindow((HWND)((ULONG_PTR)main | 1)));
+    EXPECT_EQ(owned, GetForegroundWindow()) << "with the low bit, the window and its owned pop-up";
+    SetForegroundWindow(other);
+    EXPECT_TRUE(CeSetForegroundWindow(main));
+    EXPECT_EQ(main, GetForegroundWindow()) << "without it, the window itself";
+
+    DestroyWindow(main);
+    DestroyWindow(other);
+    EXPECT_FALSE(CeSetForegroundWindow((HWND)((ULONG_PTR)main | 1)));
+}
