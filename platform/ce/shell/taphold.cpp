@@ -4,10 +4,30 @@
 // Tree views of every thread that uses the shell are watched: a thread CBT hook subclasses each
 // one as it is created. On a press the tree waits for the gesture before the control sees the
 // press; a tap or a drag is then handed to the control unchanged.
+//
+// The subclass replaces the window procedure and keeps the previous one in a table of its own:
+// the subclass helpers of the common controls keep theirs in a window property, and under Wine
+// every message then pays a round trip to the server (about 90 microseconds, which a folder of
+// thousands of files turns into seconds).
 #include "shell_internal.h"
 
-#define TREE_SUBCLASS_ID 0xCE7A
-#define WATCHED_PROP L"CeShell.TapHold"
+#include <utility>
+#include <vector>
+
+// The trees being watched and the procedure each had before; a handful at most.
+static SRWLOCK WatchedLock = SRWLOCK_INIT;
+static std::vector<std::pair<HWND, WNDPROC>> Watched;
+
+static WNDPROC PreviousProc(HWND hwnd)
+{
+    WNDPROC proc = nullptr;
+    AcquireSRWLockShared(&WatchedLock);
+    for (auto &w : Watched)
+        if (w.first == hwnd)
+            proc = w.second;
+    ReleaseSRWLockShared(&WatchedLock);
+    return proc;
+}
 
 enum GestureResult { GestureHeld, GestureReleased, GestureCancelled };
 
@@ -99,8 +119,11 @@ static HTREEITEM SelectItemAt(HWND tree, POINT pt)
     return nullptr;
 }
 
-static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, UINT_PTR, DWORD_PTR)
+static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    WNDPROC previous = PreviousProc(hwnd);
+    if (!previous)
+        return DefWindowProcW(hwnd, message, wParam, lParam);
     switch (message) {
     case WM_LBUTTONDOWN: {
         POINT pt = {GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)};
@@ -121,12 +144,19 @@ static LRESULT CALLBACK TreeProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM 
         NotifyContextMenu(hwnd, pt, (DWORD_PTR)item);
         return 0;
     }
-    case WM_NCDESTROY:
-        RemoveWindowSubclass(hwnd, TreeProc, TREE_SUBCLASS_ID);
-        RemovePropW(hwnd, WATCHED_PROP);
+    case WM_NCDESTROY: {
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)previous);
+        AcquireSRWLockExclusive(&WatchedLock);
+        for (size_t i = 0; i < Watched.size(); ++i)
+            if (Watched[i].first == hwnd) {
+                Watched.erase(Watched.begin() + i);
+                break;
+            }
+        ReleaseSRWLockExclusive(&WatchedLock);
         break;
     }
-    return DefSubclassProc(hwnd, message, wParam, lParam);
+    }
+    return CallWindowProcW(previous, hwnd, message, wParam, lParam);
 }
 
 static BOOL IsTree(HWND hwnd)
@@ -137,8 +167,14 @@ static BOOL IsTree(HWND hwnd)
 
 static void WatchTree(HWND hwnd)
 {
-    if (!GetPropW(hwnd, WATCHED_PROP) && SetWindowSubclass(hwnd, TreeProc, TREE_SUBCLASS_ID, 0))
-        SetPropW(hwnd, WATCHED_PROP, (HANDLE)1);
+    if (PreviousProc(hwnd))
+        return;
+    // Entered before the procedure is swapped, so the first message through TreeProc finds it.
+    WNDPROC current = (WNDPROC)GetWindowLongPtrW(hwnd, GWLP_WNDPROC);
+    AcquireSRWLockExclusive(&WatchedLock);
+    Watched.emplace_back(hwnd, current);
+    ReleaseSRWLockExclusive(&WatchedLock);
+    SetWindowLongPtrW(hwnd, GWLP_WNDPROC, (LONG_PTR)TreeProc);
 }
 
 static BOOL CALLBACK WatchChild(HWND hwnd, LPARAM)
