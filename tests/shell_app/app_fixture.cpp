@@ -131,8 +131,30 @@ bool ViewMenuChecked(int command)
     return menu && (GetMenuState(menu, command, MF_BYCOMMAND) & MF_CHECKED);
 }
 
+void TakeMainWindowLock(HANDLE &lock)
+{
+    lock = CreateMutexW(nullptr, FALSE, L"TarnwickMainWindowTest");
+    ASSERT_NE(nullptr, lock);
+    DWORD waited = WaitForSingleObject(lock, 300000);
+    if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {
+        CloseHandle(lock);
+        lock = nullptr;
+        FAIL() << "another test process held the main window for five minutes";
+    }
+}
+
+void ReleaseMainWindowLock(HANDLE &lock)
+{
+    if (!lock)
+        return;
+    ReleaseMutex(lock);
+    CloseHandle(lock);
+    lock = nullptr;
+}
+
 void AppTest::SetUp()
 {
+    ASSERT_NO_FATAL_FAILURE(TakeMainWindowLock(lock));
     DeleteRegistryTree(OptionsKey);
     CreateTestDevice(device);
     Populate();
@@ -192,4 +214,5 @@ void AppTest::TearDown()
     }
     DestroyTestDevice(device);
     DeleteRegistryTree(OptionsKey);
+    ReleaseMainWindowLock(lock);
 }

@@ -35,9 +35,16 @@ bool IsMarked(HTREEITEM item);
 // Check state of an item of the View menu.
 bool ViewMenuChecked(int command);
 
+// Test processes run side by side in one prefix (ctest -j): only one of them at a time may have a
+// main window (the program allows one per desktop) and use the options key. Each test holds this
+// lock from the start of its SetUp to the end of its TearDown; the device tests take the same one.
+void TakeMainWindowLock(HANDLE &lock);
+void ReleaseMainWindowLock(HANDLE &lock);
+
 class AppTest : public ::testing::Test {
 protected:
     TestDevice device;
+    HANDLE lock = nullptr;
 
     void SetUp() override;
     void TearDown() override;

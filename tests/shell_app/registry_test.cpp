@@ -1,6 +1,7 @@
 // The registry operations under the options key.
 #include <gtest/gtest.h>
 
+#include "app_fixture.h"
 #include "harness/harness.h"
 #include "shell/registry.h"
 #include "shell/settings.h"
@@ -11,8 +12,18 @@ const wchar_t *Key = L"Software\\Halbrook\\Ostrel";
 
 class RegistryTest : public ::testing::Test {
 protected:
-    void SetUp() override { DeleteRegistryTree(Key); }
-    void TearDown() override { DeleteRegistryTree(Key); }
+    HANDLE lock = nullptr;
+
+    void SetUp() override
+    {
+        ASSERT_NO_FATAL_FAILURE(TakeMainWindowLock(lock)); // the key is shared with every main window test
+        DeleteRegistryTree(Key);
+    }
+    void TearDown() override
+    {
+        DeleteRegistryTree(Key);
+        ReleaseMainWindowLock(lock);
+    }
 
     // Raw value as the registry holds it: type, bytes.
     static bool RawValue(const wchar_t *name, DWORD &type, std::vector<BYTE> &bytes)
