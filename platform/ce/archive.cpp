@@ -13,14 +13,6 @@ SRWLOCK g_lock = SRWLOCK_INIT;
 std::map<std::wstring, bool> g_archive; // upper-cased device path -> archive bit
 std::wstring g_file;
 
-std::wstring Upper(const std::wstring &s)
-{
-    std::wstring u(s);
-    if (!u.empty())
-        CharUpperBuffW(&u[0], (DWORD)u.size());
-    return u;
-}
-
 bool Below(const std::wstring &key, const std::wstring &folder)
 {
     return key.size() > folder.size() && key.compare(0, folder.size(), folder) == 0 && key[folder.size()] == L'\\';
@@ -52,32 +44,14 @@ void StoreArchiveLoad(const std::wstring &deviceFolder)
     AcquireSRWLockExclusive(&g_lock);
     g_archive.clear();
     g_file = deviceFolder.empty() ? L"" : deviceFolder + L"\\archive.txt";
-    HANDLE h = g_file.empty() ? INVALID_HANDLE_VALUE
-                              : ::CreateFileW(g_file.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h != INVALID_HANDLE_VALUE) {
-        std::string bytes;
-        char chunk[4096];
-        DWORD got = 0;
-        while (ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-            bytes.append(chunk, got);
-        CloseHandle(h);
-        int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
-        std::wstring text(n, L'\0');
-        if (n > 0)
-            MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &text[0], n);
-        size_t pos = 0;
-        while (pos < text.size()) {
-            size_t end = text.find(L'\n', pos);
-            if (end == std::wstring::npos)
-                end = text.size();
-            std::wstring line = text.substr(pos, end - pos);
-            pos = end + 1;
-            size_t tab = line.find(L'\t');
-            std::wstring path;
-            if (tab != std::wstring::npos && tab + 1 < line.size() &&
-                StoreNormalise(line.substr(0, tab).c_str(), path))
-                g_archive[Upper(path)] = line[tab + 1] == L'1';
-        }
+    std::vector<std::wstring> lines;
+    if (!g_file.empty())
+        StoreReadLines(g_file, lines);
+    for (const std::wstring &line : lines) {
+        size_t tab = line.find(L'\t');
+        std::wstring path;
+        if (tab != std::wstring::npos && tab + 1 < line.size() && StoreNormalise(line.substr(0, tab).c_str(), path))
+            g_archive[StoreUpper(path)] = line[tab + 1] == L'1';
     }
     ReleaseSRWLockExclusive(&g_lock);
 }
@@ -85,7 +59,7 @@ void StoreArchiveLoad(const std::wstring &deviceFolder)
 DWORD StoreArchiveApply(const std::wstring &device, DWORD attributes)
 {
     AcquireSRWLockShared(&g_lock);
-    auto it = g_archive.empty() ? g_archive.end() : g_archive.find(Upper(device));
+    auto it = g_archive.empty() ? g_archive.end() : g_archive.find(StoreUpper(device));
     if (it != g_archive.end())
         attributes = it->second ? (attributes | FILE_ATTRIBUTE_ARCHIVE) : (attributes & ~FILE_ATTRIBUTE_ARCHIVE);
     ReleaseSRWLockShared(&g_lock);
@@ -95,7 +69,7 @@ DWORD StoreArchiveApply(const std::wstring &device, DWORD attributes)
 void StoreArchiveSet(const std::wstring &device, bool folder, bool archive)
 {
     AcquireSRWLockExclusive(&g_lock);
-    std::wstring key = Upper(device);
+    std::wstring key = StoreUpper(device);
     bool usual = !folder; // what the desktop reports on its own
     if (archive == usual)
         g_archive.erase(key);
@@ -108,7 +82,7 @@ void StoreArchiveSet(const std::wstring &device, bool folder, bool archive)
 void StoreArchiveForget(const std::wstring &device)
 {
     AcquireSRWLockExclusive(&g_lock);
-    std::wstring key = Upper(device);
+    std::wstring key = StoreUpper(device);
     bool changed = false;
     for (auto it = g_archive.begin(); it != g_archive.end();) {
         if (it->first == key || Below(it->first, key)) {
@@ -126,7 +100,7 @@ void StoreArchiveForget(const std::wstring &device)
 void StoreArchiveCarry(const std::wstring &from, const std::wstring &to, bool keepSource)
 {
     AcquireSRWLockExclusive(&g_lock);
-    std::wstring src = Upper(from), dst = Upper(to);
+    std::wstring src = StoreUpper(from), dst = StoreUpper(to);
     std::map<std::wstring, bool> moved;
     for (auto it = g_archive.begin(); it != g_archive.end();) {
         if (it->first == src || Below(it->first, src)) {

@@ -22,14 +22,6 @@ std::once_flag g_envOnce;
 
 const wchar_t kCardRoot[] = L"\\STORAGE CARD";
 
-std::wstring Upper(const std::wstring &s)
-{
-    std::wstring u(s);
-    if (!u.empty())
-        CharUpperBuffW(&u[0], (DWORD)u.size());
-    return u;
-}
-
 std::wstring StripTrailingSlashes(std::wstring p)
 {
     while (p.size() > 3 && (p.back() == L'\\' || p.back() == L'/'))
@@ -41,29 +33,9 @@ std::wstring StripTrailingSlashes(std::wstring p)
 void LoadRomList(const std::wstring &folder)
 {
     g_store.rom.clear();
-    std::wstring listPath = folder + L"\\rom.txt";
-    HANDLE h = ::CreateFileW(listPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return;
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    ::CloseHandle(h);
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
-    std::wstring text(n, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &text[0], n);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(L'\n', pos);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring line = text.substr(pos, end - pos);
-        pos = end + 1;
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
+    std::vector<std::wstring> lines;
+    StoreReadLines(folder + L"\\rom.txt", lines);
+    for (const std::wstring &line : lines) {
         if (line.empty() || line[0] == L'#')
             continue;
         size_t blank = line.find(L' ');
@@ -77,7 +49,7 @@ void LoadRomList(const std::wstring &folder)
         else if (kind != L"file")
             continue;
         if (StoreNormalise(path.c_str(), normal))
-            g_store.rom[Upper(normal)] = flags;
+            g_store.rom[StoreUpper(normal)] = flags;
     }
 }
 
@@ -250,18 +222,18 @@ DWORD CeStoreRomFlags(LPCWSTR devicePath)
     if (!StoreNormalise(devicePath, device))
         return 0;
     EnsureLoaded();
-    auto it = g_store.rom.find(Upper(device));
+    auto it = g_store.rom.find(StoreUpper(device));
     return it == g_store.rom.end() ? 0 : it->second;
 }
 
 bool StoreIsCardRoot(const std::wstring &device)
 {
-    return Upper(device) == kCardRoot;
+    return StoreUpper(device) == kCardRoot;
 }
 
 bool StoreIsOnCard(const std::wstring &device)
 {
-    std::wstring u = Upper(device);
+    std::wstring u = StoreUpper(device);
     size_t n = wcslen(kCardRoot);
     return u.compare(0, n, kCardRoot) == 0 && (u.size() == n || u[n] == L'\\');
 }
@@ -269,7 +241,7 @@ bool StoreIsOnCard(const std::wstring &device)
 bool StoreRomBelow(const std::wstring &device)
 {
     EnsureLoaded();
-    std::wstring prefix = Upper(device);
+    std::wstring prefix = StoreUpper(device);
     if (prefix != L"\\")
         prefix += L'\\';
     auto it = g_store.rom.lower_bound(prefix);
@@ -312,4 +284,42 @@ DWORD CeGetModuleFileNameW(HMODULE module, LPWSTR name, DWORD cchName)
         return cchName;
     }
     return (DWORD)wcslen(name);
+}
+
+bool StoreReadLines(const std::wstring &hostPath, std::vector<std::wstring> &lines)
+{
+    lines.clear();
+    HANDLE h = ::CreateFileW(hostPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return false;
+    std::string bytes;
+    char chunk[4096];
+    DWORD got = 0;
+    while (::ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
+        bytes.append(chunk, got);
+    ::CloseHandle(h);
+    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
+    std::wstring text(n, L'\0');
+    if (n > 0)
+        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &text[0], n);
+    size_t pos = 0;
+    while (pos < text.size()) {
+        size_t end = text.find(L'\n', pos);
+        if (end == std::wstring::npos)
+            end = text.size();
+        std::wstring line = text.substr(pos, end - pos);
+        if (!line.empty() && line.back() == L'\r')
+            line.pop_back();
+        lines.push_back(line);
+        pos = end + 1;
+    }
+    return true;
+}
+
+std::wstring StoreUpper(const std::wstring &s)
+{
+    std::wstring u(s);
+    if (!u.empty())
+        CharUpperBuffW(&u[0], (DWORD)u.size());
+    return u;
 }

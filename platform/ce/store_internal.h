@@ -5,6 +5,7 @@
 #include "ce_store.h"
 
 #include <string>
+#include <vector>
 
 // Validates a device path and maps it to "\\?\<image><path>". With allowWildcards the last
 // component may hold '*' and '?'. Sets the last error and answers false when it cannot.
@@ -32,3 +33,9 @@ DWORD StoreArchiveApply(const std::wstring &device, DWORD attributes);
 void StoreArchiveSet(const std::wstring &device, bool folder, bool archive);
 void StoreArchiveForget(const std::wstring &device);
 void StoreArchiveCarry(const std::wstring &from, const std::wstring &to, bool keepSource);
+
+// The lines of a UTF-8 text file of the host (line ends removed); false when it cannot be read.
+bool StoreReadLines(const std::wstring &hostPath, std::vector<std::wstring> &lines);
+
+// Device paths compare ignoring case: the form they are kept in.
+std::wstring StoreUpper(const std::wstring &s);
