@@ -155,6 +155,87 @@ TEST_F(Startup, MenusAsTheTemplateListsThemWithPasteDisabled)
     EXPECT_STREQ(text, L"View");
 }
 
+TEST_F(Startup, ToolTipsInButtonOrderAndTheMenuButtonsOfTheTemplate)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    // The bar asks its owner for a button's tip by command; separators have none.
+    struct Tip {
+        int command;
+        const wchar_t *text;
+    } tips[] = {{IDM_FILE_BUTTON, L""}, {IDM_EDIT_BUTTON, L""}, {IDM_VIEW_BUTTON, L""},
+                {IDM_CUT, L"Cut"},      {IDM_COPY, L"Copy"},    {IDM_PASTE, L"Paste"},
+                {IDM_DELETE, L"Delete"}, {IDM_PROPERTIES, L"Properties"}};
+    for (const Tip &tip : tips) {
+        NMTTDISPINFOW info = {};
+        info.hdr.hwndFrom = nullptr;
+        info.hdr.idFrom = tip.command;
+        info.hdr.code = TTN_GETDISPINFOW;
+        SendMessageW(GetParent(MenuBar), WM_NOTIFY, 0, (LPARAM)&info);
+        ASSERT_NE(info.lpszText, nullptr) << tip.command;
+        EXPECT_STREQ(info.lpszText, tip.text) << tip.command;
+    }
+    // The three menu buttons: no picture, drop-down, with their texts.
+    struct Menu {
+        int command;
+        const wchar_t *text;
+    } menus[] = {{IDM_FILE_BUTTON, L"File"}, {IDM_EDIT_BUTTON, L"Edit"}, {IDM_VIEW_BUTTON, L"View"}};
+    for (int i = 0; i < 3; ++i) {
+        TBBUTTON button = {};
+        ASSERT_TRUE(SendMessageW(MenuBar, TB_GETBUTTON, i, (LPARAM)&button));
+        EXPECT_EQ(button.idCommand, menus[i].command);
+        EXPECT_EQ(button.iBitmap, I_IMAGENONE) << i;
+        wchar_t text[32] = L"";
+        SendMessageW(MenuBar, TB_GETBUTTONTEXTW, menus[i].command, (LPARAM)text);
+        EXPECT_STREQ(text, menus[i].text) << i;
+    }
+    // Tool buttons show the pictures of bitmap 116 in order, Delete's cross before Properties.
+    int pictures[] = {0, 1, 2, 3, -1, 4};
+    for (int i = 0; i < 6; ++i) {
+        TBBUTTON button = {};
+        ASSERT_TRUE(SendMessageW(MenuBar, TB_GETBUTTON, 3 + i, (LPARAM)&button));
+        if (pictures[i] >= 0) {
+            EXPECT_EQ(button.iBitmap, pictures[i]) << i;
+        } else {
+            EXPECT_TRUE(button.fsStyle & BTNS_SEP);
+        }
+    }
+}
+
+TEST(StartupResources, TheMenuBarTemplateWordByWord)
+{
+    HRSRC found = FindResourceW(nullptr, MAKEINTRESOURCEW(IDR_MAIN_MENUBAR), RT_RCDATA);
+    ASSERT_NE(found, nullptr);
+    ASSERT_EQ(SizeofResource(nullptr, found), 23u * sizeof(WORD));
+    const WORD *words = (const WORD *)LockResource(LoadResource(nullptr, found));
+    // Menu id, button count; per button image, command, state, style, string, 0, sub-menu.
+    const WORD none = (WORD)I_IMAGENONE, enabled = TBSTATE_ENABLED,
+               dropDown = BTNS_DROPDOWN | BTNS_AUTOSIZE;
+    const WORD expected[23] = {102,  3,
+                               none, 40046, enabled, dropDown, 40023, 0, 0,
+                               none, 40045, enabled, dropDown, 40042, 0, 1,
+                               none, 40044, enabled, dropDown, 40041, 0, 2};
+    for (int i = 0; i < 23; ++i)
+        EXPECT_EQ(words[i], expected[i]) << "word " << i;
+}
+
+TEST(StartupResources, AcceleratorsGiveAboutAndCommandOne)
+{
+    HACCEL table = LoadAcceleratorsW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDA_MAIN));
+    ASSERT_NE(table, nullptr);
+    ACCEL keys[4] = {};
+    ASSERT_EQ(CopyAcceleratorTableW(table, keys, ARRAYSIZE(keys)), 2);
+    for (const ACCEL &key : keys) {
+        if (key.key == 'A') {
+            EXPECT_EQ(key.cmd, IDM_ABOUT);
+            EXPECT_EQ(key.fVirt & (FVIRTKEY | FCONTROL | FSHIFT | FALT), FVIRTKEY | FCONTROL);
+        } else if (key.key == 'Q') {
+            EXPECT_EQ(key.cmd, 1);
+            EXPECT_EQ(key.fVirt & (FVIRTKEY | FCONTROL | FSHIFT | FALT), FVIRTKEY | FCONTROL);
+        }
+    }
+    EXPECT_TRUE((keys[0].key == 'A' && keys[1].key == 'Q') || (keys[0].key == 'Q' && keys[1].key == 'A'));
+}
+
 TEST_F(Startup, TheMenuUpdatesReachMenusAndButtons)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
