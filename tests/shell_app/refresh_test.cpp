@@ -150,6 +150,34 @@ TEST_F(RefreshTest, SelectionBelowAFolderThatDoesNotReopenFallsBackToItsOpenAnce
     EXPECT_NE(nullptr, ChildByCaption(rebuilt, L"Type"));
 }
 
+// A folder emptied behind the program's back cannot be opened again: the reopening of its
+// top-level folder ends there, the other top-level folders still reopen.
+TEST_F(RefreshTest, ARefusedExpansionEndsTheReopeningOfItsTopLevelFolderOnly)
+{
+    AddFile(device, L"\\A\\x\\f.txt", "f");
+    AddFile(device, L"\\A\\y\\g.txt", "g");
+    AddFile(device, L"\\B\\z\\h.txt", "h");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    for (const wchar_t *top : {L"A", L"B"}) {
+        HTREEITEM folder = ChildByCaption(nullptr, top);
+        ASSERT_NO_FATAL_FAILURE(Expand(folder));
+        for (HTREEITEM child = TreeView_GetChild(TreeWindow, folder); child;
+             child = TreeView_GetNextSibling(TreeWindow, child))
+            ASSERT_NO_FATAL_FAILURE(Expand(child));
+    }
+    ASSERT_TRUE(DeleteFileW(L"\\A\\x\\f.txt"));
+
+    RefreshTree();
+
+    HTREEITEM a = ChildByCaption(nullptr, L"A");
+    EXPECT_TRUE(IsExpanded(a));
+    EXPECT_FALSE(IsExpanded(ChildByCaption(a, L"x")));
+    EXPECT_FALSE(IsExpanded(ChildByCaption(a, L"y"))) << "comes after the refused x";
+    HTREEITEM b = ChildByCaption(nullptr, L"B");
+    EXPECT_TRUE(IsExpanded(b));
+    EXPECT_TRUE(IsExpanded(ChildByCaption(b, L"z")));
+}
+
 // Folders A\s01 ... A\s55, each holding a file, all open: 56 open names under one top-level folder.
 TEST_F(RefreshTest, AtMostFiftyOpenFoldersReopenInPreOrder)
 {
