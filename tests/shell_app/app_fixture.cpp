@@ -202,6 +202,8 @@ void AppTest::Expand(HTREEITEM item)
 
 void AppTest::TearDown()
 {
+    if (!lock)
+        return; // SetUp did nothing without it
     EndDialogScript();
     if (MainWindow && IsWindow(MainWindow))
         DestroyWindow(MainWindow);

@@ -21,6 +21,8 @@ protected:
     }
     void TearDown() override
     {
+        if (!lock)
+            return;
         DeleteRegistryTree(Key);
         ReleaseMainWindowLock(lock);
     }
