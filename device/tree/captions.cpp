@@ -64,6 +64,17 @@ int FilePicture(const wchar_t *name, const wchar_t *fullPath, int inRom)
     return !inRom && IsProgramName(name) ? ProgramPicture : DocumentPicture;
 }
 
+// The caption of a file with its size: name, one space and the size text. Captions are read
+// back into buffers of TreePathChars; one that would not fit is the name alone, since a cut
+// suffix could no longer be told from the name and the item's path would be wrong.
+void AddSizeSuffix(const wchar_t *name, const wchar_t *sizeText, wchar_t *caption, size_t cchCaption)
+{
+    if (wcslen(name) + 1 + wcslen(sizeText) < (size_t)TreePathChars)
+        StringCchPrintfW(caption, cchCaption, L"%s %s", name, sizeText);
+    else
+        StringCchCopyW(caption, cchCaption, name);
+}
+
 } // namespace
 
 void FormatSizeText(DWORD size, SizeForm form, wchar_t *text, size_t cchText)
@@ -116,7 +127,7 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
         if (Settings.ShowFileSize) {
             wchar_t sizeText[32];
             FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));
-            StringCchPrintfW(caption, ARRAYSIZE(caption), L"%s %s", name, sizeText);
+            AddSizeSuffix(name, sizeText, caption, ARRAYSIZE(caption));
             wchar_t line[40];
             StringCchPrintfW(line, ARRAYSIZE(line), L"%s\r\n", sizeText);
             OutputDebugStringW(line);
@@ -230,7 +241,7 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
             wchar_t sizeText[32];
             FormatSizeText(SUCCEEDED(fits) ? GetPathFileSize(path) : 0, SizeInParentheses, sizeText,
                            ARRAYSIZE(sizeText));
-            StringCchPrintfW(newCaption, ARRAYSIZE(newCaption), L"%s %s", caption, sizeText);
+            AddSizeSuffix(caption, sizeText, newCaption, ARRAYSIZE(newCaption));
         } else {
             StripSizeSuffix(caption, newCaption, ARRAYSIZE(newCaption));
         }

@@ -148,6 +148,29 @@ TEST_F(Paths, APathTooLongForItsBufferIsRefusedNotCut)
     EXPECT_EQ(BuildFolderPattern(TreeWindow, fonts, small, ARRAYSIZE(small)), 0);
 }
 
+TEST_F(Paths, ALongFileNameWhoseSizeWouldNotFitTheCaptionIsShownWithoutIt)
+{
+    // 255 characters: the path fits, the caption with " (2 KB)" would not fit a 260 buffer.
+    std::wstring name = std::wstring(251, L'l') + L".txt";
+    AddFile(dev, L"\\" + name, std::string(2048, 'l'));
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    UserCollapse(root);
+    UserExpand(root);
+    HTREEITEM file = ChildNamed(nullptr, name);
+    ASSERT_NE(file, nullptr) << "captioned without its size";
+    EXPECT_EQ(PathOf(file), L"\\" + name);
+    EXPECT_EQ(SelectedName(file), name);
+
+    // Sizes off and on again: the caption stays whole.
+    Settings.ShowFileSize = 0;
+    RecaptionTree(root, 0, L"My Device");
+    Settings.ShowFileSize = 1;
+    RecaptionTree(root, 1, L"My Device");
+    EXPECT_EQ(ViewOf(file).caption, name);
+    EXPECT_EQ(PathOf(file), L"\\" + name);
+    EXPECT_NE(ChildNamed(nullptr, L"report (final).txt (3 KB)"), nullptr);
+}
+
 TEST(PathRules, EnsureTrailingBackslash)
 {
     struct Case {
