@@ -331,7 +331,6 @@ TEST_F(RoutingTest, GoToFolderOpensThePathAndSelectsTheFolder)
     PumpMessages(50);
     EXPECT_EQ(L"\\Windows\\Fonts", SelectedPath());
     HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
-    MarkItem(windows);
     EXPECT_TRUE(IsExpanded(windows));
     EXPECT_TRUE(IsExpanded(ChildByCaption(windows, L"Fonts")));
 }

@@ -299,6 +299,27 @@ TEST_F(SettingsTest, FolderOptionsSetDefaultsThenOkStoresAllFiveAndRefreshes)
     EXPECT_EQ(17, PictureOf(ChildByCaption(nullptr, L"readme.txt (1.5 KB)")));
 }
 
+TEST_F(SettingsTest, FolderOptionsTrueIconOffCutsTheListBackAndRefreshes)
+{
+    PutOption(L"TrueIcon", L"1");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(18, BaseImageCount);
+    HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
+    MarkItem(windows);
+    ASSERT_NO_FATAL_FAILURE(Expand(windows));
+
+    RunFolderOptions([](HWND dialog) { Click(dialog, IDC_TRUE_ICON); }, IDOK);
+
+    EXPECT_EQ(L"0", Option(L"TrueIcon"));
+    EXPECT_FALSE(ViewMenuChecked(IDM_TRUE_ICON));
+    EXPECT_EQ(6, BaseImageCount);
+    EXPECT_EQ(6, ImageList_GetImageCount(TreeImageList));
+    HTREEITEM rebuilt = ChildByCaption(nullptr, L"Windows");
+    EXPECT_FALSE(IsMarked(rebuilt)) << "the tree was not refreshed";
+    EXPECT_TRUE(IsExpanded(rebuilt));
+    EXPECT_EQ(4, PictureOf(ChildByCaption(nullptr, L"readme.txt (1.5 KB)")));
+}
+
 TEST_F(SettingsTest, FolderOptionsChangingOnlyDragDropRefreshesNothing)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
