@@ -3,7 +3,7 @@
 
 A pixel map is plain text:
     # comment
-    bits 24|8             BMP colour depth (default 24; 8 writes a 256-entry palette)
+    bits 24|8|4           BMP colour depth (default 24; 8 and 4 write a palette of the colours used)
     transparent X         ICO only: pixels drawn with X are masked out
     palette
     X #rrggbb             one line per character used in the pictures
@@ -55,7 +55,21 @@ def parse(path):
 
 def dib(w, h, rows, palette, bits, height_factor=1):
     """A bottom-up DIB: header, palette (8-bit) and pixel rows."""
-    if bits == 8:
+    if bits == 4:
+        chars = list(palette)
+        if len(chars) > 16:
+            sys.exit("more than 16 colours for a 4-bit picture")
+        index = {c: n for n, c in enumerate(chars)}
+        stride = ((w * 4 + 31) // 32) * 4
+        def packed(row):
+            nibbles = [index[c] for c in row] + [0]
+            return bytes((nibbles[i] << 4) | (nibbles[i + 1] if i + 1 < len(row) else 0)
+                         for i in range(0, len(row), 2)).ljust(stride, b"\0")
+        pixels = b"".join(packed(row) for row in reversed(rows))
+        table = b"".join(struct.pack("<BBBB", b, g, r, 0) for (r, g, b) in (palette[c] for c in chars))
+        table = table.ljust(16 * 4, b"\0")
+        colours = 16
+    elif bits == 8:
         chars = list(palette)
         if len(chars) > 256:
             sys.exit("more than 256 colours for an 8-bit picture")
@@ -81,7 +95,7 @@ def dib(w, h, rows, palette, bits, height_factor=1):
 def write_bmp(out, bits, palette, image):
     w, h, rows = image
     body = dib(w, h, rows, palette, bits)
-    offset = 14 + 40 + (256 * 4 if bits == 8 else 0)
+    offset = 14 + 40 + {8: 256 * 4, 4: 16 * 4}.get(bits, 0)
     with open(out, "wb") as f:
         f.write(struct.pack("<2sIHHI", b"BM", 14 + len(body), 0, 0, offset) + body)
 
