@@ -88,13 +88,13 @@ bool WriteBytes(const std::wstring &path, const std::string &bytes)
     return ok && done == bytes.size();
 }
 
-std::string Content(const std::wstring &spec, const std::wstring &programs, bool &ok)
+std::string Content(const std::wstring &content, const std::wstring &programs, bool &ok)
 {
     ok = true;
-    if (spec.empty())
+    if (content.empty())
         return std::string();
-    size_t blank = spec.find(L' ');
-    std::wstring word = spec.substr(0, blank), rest = blank == std::wstring::npos ? L"" : spec.substr(blank + 1);
+    size_t blank = content.find(L' ');
+    std::wstring word = content.substr(0, blank), rest = blank == std::wstring::npos ? L"" : content.substr(blank + 1);
     if (word == L"text") {
         std::wstring text;
         for (size_t i = 0; i < rest.size(); ++i) {
