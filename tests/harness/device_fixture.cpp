@@ -5,6 +5,7 @@
 #include "ce_store.h"
 
 #include <gtest/gtest.h>
+#include <strsafe.h>
 
 #include <cstdio>
 
@@ -45,8 +46,8 @@ void CreateTestDevice(TestDevice &device)
     GetTempPathW(MAX_PATH, temp);
     static LONG counter;
     wchar_t name[MAX_PATH];
-    swprintf(name, MAX_PATH, L"%lsdev-%lu-%lu-%ld", temp, GetCurrentProcessId(), GetTickCount(),
-             InterlockedIncrement(&counter));
+    StringCchPrintfW(name, ARRAYSIZE(name), L"%lsdev-%lu-%lu-%ld", temp, GetCurrentProcessId(), GetTickCount(),
+                     InterlockedIncrement(&counter));
     device.folder = name;
     device.rom.clear();
     MakeFolders(device.folder + L"\\store");

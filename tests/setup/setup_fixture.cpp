@@ -4,6 +4,7 @@
 #include "harness/harness.h"
 
 #include <gtest/gtest.h>
+#include <strsafe.h>
 
 std::string MakeScratchFolder(const char *tag)
 {
@@ -85,8 +86,8 @@ PrivateMachineKey::PrivateMachineKey()
 {
     wchar_t name[128];
     static LONG counter;
-    swprintf(name, 128, L"Software\\TarnwickTests\\machine-%lu-%ld", GetCurrentProcessId(),
-             InterlockedIncrement(&counter));
+    StringCchPrintfW(name, ARRAYSIZE(name), L"Software\\TarnwickTests\\machine-%lu-%ld", GetCurrentProcessId(),
+                     InterlockedIncrement(&counter));
     path = name;
     RegCreateKeyExW(HKEY_CURRENT_USER, path.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &key, nullptr);
     EXPECT_EQ(RegOverridePredefKey(HKEY_LOCAL_MACHINE, key), ERROR_SUCCESS);
