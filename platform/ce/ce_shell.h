@@ -46,7 +46,7 @@ typedef struct tagSHMENUBARINFO {
 // the toolbar messages (TB_ADDBUTTONS, TB_SETBUTTONINFO, ...) and the ones below.
 BOOL SHCreateMenuBar(SHMENUBARINFO *pmbi);
 
-#define SHCMBM_SETSUBMENU   (WM_USER + 400)  // wParam 0, lParam button command, answers old menu
+#define SHCMBM_SETSUBMENU   (WM_USER + 400)  // wParam button command, lParam HMENU: answers the old menu
 #define SHCMBM_GETSUBMENU   (WM_USER + 401)  // wParam 0, lParam button command: the drop-down HMENU
 #define SHCMBM_GETMENU      (WM_USER + 402)  // the whole menu
 
@@ -76,9 +76,10 @@ typedef struct tagSHINITDLGINFO {
   DWORD dwFlags;   // SHIDIF_*
 } SHINITDLGINFO, *PSHINITDLGINFO;
 
-// Sizes the dialog (SHIDIF_SIZEDLG: the work area above the input panel; SHIDIF_SIZEDLGFULLSCREEN:
-// the whole work area, 240 x 268 from y 26; SHIDIF_FULLSCREENNOMENUBAR: down to the screen's
-// bottom), gives it the navigation bar's "ok" button (SHIDIF_DONEBUTTON) and lowers the input
+// Sizes the dialog below the navigation bar (SHIDIF_SIZEDLG: down to the input panel when it is up,
+// else to the menu bar; SHIDIF_SIZEDLGFULLSCREEN: down to the menu bar whatever the panel does,
+// 240 x 268 from y 26; SHIDIF_FULLSCREENNOMENUBAR: down to the screen's bottom, no room for a
+// menu bar), gives it the navigation bar's "ok" button (SHIDIF_DONEBUTTON) and lowers the input
 // panel (SHIDIF_SIPDOWN). The "ok" button sends the dialog WM_COMMAND IDOK.
 BOOL SHInitDialog(PSHINITDLGINFO pshidi);
 
