@@ -22,12 +22,17 @@ DWORD SHCreateShortcut(LPCWSTR szShortcut, LPCWSTR szTarget)
     StringCchPrintfW(head, ARRAYSIZE(head), L"%u#", (unsigned)length);
     std::wstring text = std::wstring(head) + szTarget;
 
-    BOOL lossy = FALSE;
-    int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), nullptr, 0, nullptr,
-                                &lossy);
-    UINT codePage = lossy ? CP_UTF8 : CP_ACP;
-    n = WideCharToMultiByte(codePage, codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(),
-                            nullptr, 0, nullptr, nullptr);
+    // A UTF-8 ANSI code page takes neither the flag nor the lossiness check: write UTF-8 then.
+    UINT codePage = CP_UTF8;
+    if (GetACP() != CP_UTF8) {
+        BOOL lossy = FALSE;
+        int fits = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, text.c_str(), (int)text.size(), nullptr, 0,
+                                       nullptr, &lossy);
+        if (fits > 0 && !lossy)
+            codePage = CP_ACP;
+    }
+    int n = WideCharToMultiByte(codePage, codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS, text.c_str(),
+                                (int)text.size(), nullptr, 0, nullptr, nullptr);
     std::string bytes(n > 0 ? n : 0, '\0');
     if (n <= 0 || !WideCharToMultiByte(codePage, codePage == CP_UTF8 ? 0 : WC_NO_BEST_FIT_CHARS, text.c_str(),
                                        (int)text.size(), &bytes[0], n, nullptr, nullptr)) {
