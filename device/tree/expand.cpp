@@ -289,6 +289,25 @@ void ExpandTreeItem(HTREEITEM item, const wchar_t *text)
     SelectAndShow(item);
 }
 
+// Selects the child of parent whose name (caption without its size text) is fileName.
+static void SelectChildNamed(HTREEITEM parent, const wchar_t *fileName)
+{
+    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
+         child = TreeView_GetNextSibling(TreeWindow, child)) {
+        wchar_t caption[TreePathChars], name[TreePathChars];
+        int isFile = 0;
+        if (!ReadCaption(child, caption, &isFile))
+            continue;
+        ItemName(child, caption, isFile, name);
+        Debug(name, L"GetItemText File: ");
+        Debug(fileName, L"File Name:");
+        if (_wcsicmp(name, fileName) == 0) {
+            SelectAndShow(child);
+            return;
+        }
+    }
+}
+
 void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileName,
                   int atFolderEnd, int selectFolder)
 {
@@ -298,21 +317,7 @@ void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileN
         return;
 
     if (!atFolderEnd && !location[0]) {
-        HTREEITEM root = TreeView_GetRoot(TreeWindow);
-        for (HTREEITEM child = TreeView_GetChild(TreeWindow, root); child;
-             child = TreeView_GetNextSibling(TreeWindow, child)) {
-            wchar_t caption[TreePathChars], name[TreePathChars];
-            int isFile = 0;
-            if (!ReadCaption(child, caption, &isFile))
-                continue;
-            ItemName(child, caption, isFile, name);
-            Debug(name, L"GetItemText File: ");
-            Debug(fileName, L"File Name:");
-            if (_wcsicmp(name, fileName) == 0) {
-                SelectAndShow(child);
-                return;
-            }
-        }
+        SelectChildNamed(TreeView_GetRoot(TreeWindow), fileName);
         return;
     }
 
@@ -357,18 +362,5 @@ void LocateInTree(HTREEITEM start, const wchar_t *location, const wchar_t *fileN
         MakeSureExpanded(start);
     if (!TreeView_GetChild(TreeWindow, start) || selectFolder)
         return;
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, start); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t childCaption[TreePathChars], name[TreePathChars];
-        int isFile = 0;
-        if (!ReadCaption(child, childCaption, &isFile))
-            continue;
-        ItemName(child, childCaption, isFile, name);
-        Debug(name, L"GetItemText File: ");
-        Debug(fileName, L"File Name:");
-        if (_wcsicmp(name, fileName) == 0) {
-            SelectAndShow(child);
-            return;
-        }
-    }
+    SelectChildNamed(start, fileName);
 }
