@@ -3,6 +3,7 @@
 #include "shell/about.h"
 
 #include "resources/resource.h"
+#include "shell/appstate.h"
 #include "shell/dialogs.h"
 
 namespace {
@@ -39,5 +40,5 @@ INT_PTR CALLBACK AboutDialogProc(HWND dialog, UINT message, WPARAM wParam, LPARA
 
 void ShowAboutBox()
 {
-    RunResourceDialog(IDD_ABOUT, AboutDialogProc);
+    RunResourceDialog(MainWindow, IDD_ABOUT, AboutDialogProc);
 }

@@ -3,12 +3,12 @@
 
 #include "shell/appstate.h"
 
-INT_PTR RunResourceDialog(int id, DLGPROC procedure)
+INT_PTR RunResourceDialog(HWND owner, int id, DLGPROC procedure)
 {
     HRSRC found = FindResourceW(AppInstance, MAKEINTRESOURCEW(id), RT_DIALOG);
     HGLOBAL loaded = found ? LoadResource(AppInstance, found) : nullptr;
     const DLGTEMPLATE *dialogTemplate = loaded ? (const DLGTEMPLATE *)LockResource(loaded) : nullptr;
     if (!dialogTemplate)
         return -1; // a missing template shows nothing
-    return DialogBoxIndirectParamW(AppInstance, dialogTemplate, MainWindow, procedure, 0);
+    return DialogBoxIndirectParamW(AppInstance, dialogTemplate, owner, procedure, 0);
 }

@@ -3,6 +3,7 @@
 
 #include "ce.h"
 
-// Runs dialog template `id` modally, owned by the main window, with parameter 0. Answers the
-// dialog's result, or -1 when the template cannot be found or loaded.
-INT_PTR RunResourceDialog(int id, DLGPROC procedure);
+// Runs dialog template `id` modally, owned by `owner` (the main window, or a dialog that opens
+// another), with parameter 0. Answers the dialog's result, or -1 when the template cannot be
+// found or loaded.
+INT_PTR RunResourceDialog(HWND owner, int id, DLGPROC procedure);

@@ -145,5 +145,5 @@ INT_PTR CALLBACK FolderOptionsDialogProc(HWND dialog, UINT message, WPARAM wPara
 
 void ShowFolderOptions()
 {
-    RunResourceDialog(IDD_FOLDER_OPTIONS, FolderOptionsDialogProc);
+    RunResourceDialog(MainWindow, IDD_FOLDER_OPTIONS, FolderOptionsDialogProc);
 }

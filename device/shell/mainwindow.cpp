@@ -29,29 +29,29 @@ void ExitCommand()
 void NewFolderCommand()
 {
     NewFolderMode = true;
-    RunResourceDialog(IDD_NAME, NameDialogProc);
+    RunResourceDialog(MainWindow, IDD_NAME, NameDialogProc);
 }
 
 void RenameCommand()
 {
     NewFolderMode = false;
-    RunResourceDialog(IDD_NAME, NameDialogProc);
+    RunResourceDialog(MainWindow, IDD_NAME, NameDialogProc);
 }
 
 void FindCommand()
 {
-    RunResourceDialog(IDD_FIND, FindDialogProc);
+    RunResourceDialog(MainWindow, IDD_FIND, FindDialogProc);
 }
 
 void RunCommand()
 {
-    RunResourceDialog(IDD_RUN, RunDialogProc);
+    RunResourceDialog(MainWindow, IDD_RUN, RunDialogProc);
 }
 
 void PropertiesCommand()
 {
     PropertiesFromFind = false; // the dialog shows the tree's selected item
-    RunResourceDialog(IDD_PROPERTIES, PropertiesDialogProc);
+    RunResourceDialog(MainWindow, IDD_PROPERTIES, PropertiesDialogProc);
 }
 
 struct CommandRoute {
