@@ -9,3 +9,8 @@ extern HWND MainWindow;            // the main window
 extern HWND TreeWindow;            // the tree control, child id 9001
 extern HWND MenuBar;               // the Pocket PC menu bar, none when it could not be made
 extern HIMAGELIST TreeImageList;   // the main tree's image list
+
+// Set by the Find and Properties dialogs when they close or stop; read by the search and the
+// content counter at each entry, and cleared by each when it starts. Shared on purpose: closing
+// either dialog stops both workers.
+extern volatile LONG StopRequested;

@@ -12,6 +12,7 @@ HWND MainWindow;
 HWND TreeWindow;
 HWND MenuBar;
 HIMAGELIST TreeImageList;
+volatile LONG StopRequested;
 
 namespace {
 
