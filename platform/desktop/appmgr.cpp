@@ -8,6 +8,8 @@
 #include <shellapi.h>
 #include <strsafe.h>
 
+#include <string>
+
 namespace {
 
 const wchar_t WindowClass[] = L"TarnwickAppManager";
@@ -15,7 +17,7 @@ const UINT WM_APP_START = WM_APP + 1;
 const UINT_PTR TimerClose = 1;
 
 HWND MainWindow, LogList;
-wchar_t ProductIni[MAX_PATH];
+std::wstring ProductIni; // as given, however long
 int ExitCode;
 
 // How long the window stays after the work (TARNWICK_APPMGR_LINGER_MS overrides it).
@@ -28,8 +30,26 @@ UINT LingerMs(bool failed)
     return failed ? 6000 : 2500;
 }
 
+// Each line also goes to the standard error output when there is one, so that a script that
+// started the Application Manager can tell why it failed.
+void WriteToStandardError(const wchar_t *line)
+{
+    HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
+    if (!out || out == INVALID_HANDLE_VALUE)
+        return;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, line, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return;
+    std::string text((size_t)bytes, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line, -1, &text[0], bytes, nullptr, nullptr);
+    text.back() = '\n';
+    DWORD written;
+    WriteFile(out, text.data(), (DWORD)text.size(), &written, nullptr);
+}
+
 void AddLine(const wchar_t *line, void *)
 {
+    WriteToStandardError(line);
     int index = (int)SendMessageW(LogList, LB_ADDSTRING, 0, (LPARAM)line);
     SendMessageW(LogList, LB_SETTOPINDEX, index, 0);
     UpdateWindow(LogList);
@@ -42,18 +62,19 @@ void AddLine(const wchar_t *line, void *)
 
 void Work()
 {
-    bool failed = false;
-    int delivered = DeliverPending(AddLine, nullptr);
-    if (ProductIni[0]) {
+    int undelivered = 0;
+    int delivered = DeliverPending(AddLine, nullptr, &undelivered);
+    bool failed = undelivered > 0;
+    if (!ProductIni.empty()) {
         AddLine(L"Installing the product described by:", nullptr);
-        AddLine(ProductIni, nullptr);
-        InstallResult result = InstallProduct(ProductIni, AddLine, nullptr);
-        failed = result == InstallFailed;
+        AddLine(ProductIni.c_str(), nullptr);
+        InstallResult result = InstallProduct(ProductIni.c_str(), AddLine, nullptr);
+        failed = failed || result == InstallFailed;
         AddLine(result == InstallDone     ? L"Installation complete."
                 : result == InstallQueued ? L"Waiting for the device to connect."
                                           : L"The installation failed.",
                 nullptr);
-    } else if (!delivered) {
+    } else if (!delivered && !undelivered) {
         AddLine(L"Nothing to install.", nullptr);
     }
     ExitCode = failed ? 1 : 0;
@@ -95,7 +116,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
     int argc = 0;
     LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv && argc > 1)
-        StringCchCopyW(ProductIni, ARRAYSIZE(ProductIni), argv[1]);
+        ProductIni = argv[1];
     if (argv)
         LocalFree(argv);
 
