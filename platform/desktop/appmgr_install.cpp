@@ -196,7 +196,11 @@ bool ExtractCabinet(const std::wstring &cabinet, Extraction &x, const Logger &lo
     x.folder = unique;
     MakeHostFolders(x.folder);
     if (!SetupIterateCabinetW(cabinet.c_str(), 0, CabinetCallback, &x)) {
-        log(L"Cannot read the cabinet %ls (error %lu).", cabinet.c_str(), GetLastError());
+        DWORD error = GetLastError(); // a damaged cabinet may leave none
+        if (error)
+            log(L"Cannot read the cabinet %ls (error %lu).", cabinet.c_str(), error);
+        else
+            log(L"Cannot read the cabinet %ls: it is damaged.", cabinet.c_str());
         RemoveHostTree(x.folder);
         return false;
     }
