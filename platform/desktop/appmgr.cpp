@@ -52,6 +52,15 @@ void AddLine(const wchar_t *line, void *)
     WriteToStandardError(line);
     int index = (int)SendMessageW(LogList, LB_ADDSTRING, 0, (LPARAM)line);
     SendMessageW(LogList, LB_SETTOPINDEX, index, 0);
+    // Lines naming long paths scroll sideways rather than end at the window's edge.
+    HDC dc = GetDC(LogList);
+    HFONT old = (HFONT)SelectObject(dc, (HFONT)SendMessageW(LogList, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, line, lstrlenW(line), &size);
+    SelectObject(dc, old);
+    ReleaseDC(LogList, dc);
+    if (size.cx + 8 > (LONG)SendMessageW(LogList, LB_GETHORIZONTALEXTENT, 0, 0))
+        SendMessageW(LogList, LB_SETHORIZONTALEXTENT, size.cx + 8, 0);
     UpdateWindow(LogList);
     MSG msg; // keep the window responsive between steps
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -87,7 +96,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE: {
         RECT r;
         GetClientRect(hwnd, &r);
-        LogList = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+        LogList = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
                                   8, 8, r.right - 16, r.bottom - 16, hwnd, (HMENU)100, nullptr, nullptr);
         SendMessageW(LogList, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
         PostMessageW(hwnd, WM_APP_START, 0, 0);
