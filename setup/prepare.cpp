@@ -59,6 +59,15 @@ BOOL EnterSetupFolder(void)
     return folder[0] && SetCurrentDirectoryA(folder);
 }
 
+// Whether the product's Application Manager file, its name followed by ".ini", is in the current
+// directory.
+BOOL ProductIniPresent(void)
+{
+    char productIni[sizeof SetupInfo.AppName + 8];
+    StringCchPrintfA(productIni, sizeof productIni, "%s.ini", SetupInfo.AppName);
+    return GetFileAttributesA(productIni) != INVALID_FILE_ATTRIBUTES;
+}
+
 // The message for a folder that cannot be entered, naming it as setup sees it.
 struct FolderError {
     char text[TextBufferBytes + sizeof SetupProgramPath];
@@ -116,9 +125,7 @@ void OnTimer(HWND dialog, UINT id)
     SetProgress(dialog, 3);
     Sleep(100);
 
-    char productIni[sizeof SetupInfo.AppName + 8];
-    StringCchPrintfA(productIni, sizeof productIni, "%s.ini", SetupInfo.AppName);
-    if (GetFileAttributesA(productIni) == INVALID_FILE_ATTRIBUTES) {
+    if (!ProductIniPresent()) {
         Stop(dialog, MissingIniText, "System file missing");
         return;
     }
@@ -237,9 +244,7 @@ BOOL LaunchAppManager(HWND dialog)
         MessageBoxA(dialog, FolderErrorFor(folder).text, FolderErrorCaption, MB_OK | MB_ICONERROR);
         return FALSE;
     }
-    char productIni[sizeof SetupInfo.AppName + 8];
-    StringCchPrintfA(productIni, sizeof productIni, "%s.ini", SetupInfo.AppName);
-    if (GetFileAttributesA(productIni) == INVALID_FILE_ATTRIBUTES) {
+    if (!ProductIniPresent()) {
         MessageBoxA(dialog, MissingIniText, "System file missing", MB_OK | MB_ICONERROR);
         return FALSE;
     }

@@ -135,17 +135,26 @@ std::wstring FullPathOf(const wchar_t *path)
 }
 
 // The profile and cabinet functions take no path of MAX_PATH characters or more: a longer path
-// of an existing file is used in its short form. Empty when even that does not fit.
+// of an existing file is used with its folder in short form (the file keeps its name, which is
+// what a kept copy is called). Empty when even that does not fit.
 std::wstring UsablePath(const std::wstring &full)
 {
     if (full.size() < MAX_PATH)
         return full;
-    DWORD need = GetShortPathNameW(full.c_str(), nullptr, 0);
-    if (!need || need > MAX_PATH)
+    size_t cut = full.find_last_of(L'\\');
+    if (cut == std::wstring::npos)
         return L"";
-    wchar_t shortPath[MAX_PATH];
-    DWORD got = GetShortPathNameW(full.c_str(), shortPath, MAX_PATH);
-    return got && got < MAX_PATH ? std::wstring(shortPath, got) : L"";
+    std::wstring folder = full.substr(0, cut);
+    DWORD need = GetShortPathNameW(folder.c_str(), nullptr, 0);
+    if (!need)
+        return L"";
+    std::wstring shortFolder(need, L'\0');
+    DWORD got = GetShortPathNameW(folder.c_str(), &shortFolder[0], need);
+    if (!got || got >= need)
+        return L"";
+    shortFolder.resize(got);
+    std::wstring usable = shortFolder + full.substr(cut);
+    return usable.size() < MAX_PATH ? usable : L"";
 }
 
 UINT CALLBACK CabinetCallback(PVOID context, UINT notification, UINT_PTR param1, UINT_PTR)

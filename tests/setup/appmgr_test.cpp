@@ -240,6 +240,27 @@ TEST_F(DeviceServices, LongProductPathsAreUsedWholeOrRefused)
     EXPECT_EQ(RunAppManager(L"\"" + deep + L"\""), 0u) << "the program takes the whole path from its command line";
     EXPECT_EQ(Installed("readme.txt"), "Read me first.\r\n");
 
+    // Kept for later from there, its files keep their long names, and are delivered.
+    DeleteFileA((deviceA + "\\store\\Program Files\\Tarnwick\\readme.txt").c_str());
+    std::wstring folder = deep.substr(0, deep.find_last_of(L'\\'));
+    ASSERT_TRUE(CopyFileW((folder + L"\\Tarnwick.cab").c_str(), (folder + L"\\Tarnwick package.cab").c_str(), FALSE));
+    std::wstring longNames = folder + L"\\Tarnwick with long names.ini";
+    HANDLE f = CreateFileW(longNames.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS, 0, nullptr);
+    ASSERT_NE(f, INVALID_HANDLE_VALUE);
+    const char text[] = "[CEAppManager]\r\nComponent=Tarnwick\r\n[Tarnwick]\r\nCabFiles=Tarnwick package.cab\r\n";
+    DWORD written = 0;
+    WriteFile(f, text, sizeof text - 1, &written, nullptr);
+    CloseHandle(f);
+    Connect(false);
+    log.clear();
+    EXPECT_EQ(InstallProduct(longNames.c_str(), Collect, &log), InstallQueued);
+    EXPECT_TRUE(Exists(WideOf(deviceA + "\\pending\\Tarnwick\\Tarnwick package.cab")));
+    Connect(true);
+    int failed = -1;
+    EXPECT_EQ(DeliverPending(Collect, &log, &failed), 1);
+    EXPECT_EQ(failed, 0);
+    EXPECT_EQ(Installed("readme.txt"), "Read me first.\r\n");
+
     // Thirty levels: even the short form is longer than MAX_PATH.
     DeleteFileA((deviceA + "\\store\\Program Files\\Tarnwick\\readme.txt").c_str());
     std::wstring deeper = DeepMedium(deep.size() + 1200, L" levels of folders, each long");
