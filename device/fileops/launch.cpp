@@ -84,7 +84,8 @@ const wchar_t *LastComponent(const wchar_t *path)
     return slash && slash[1] ? slash + 1 : path;
 }
 
-// The Run dialog in the middle of its parent's client area.
+// The Run dialog in the middle of its parent's client area. The dialog is a popup, placed in
+// screen coordinates: the offset within the client area is moved by the client area's origin.
 void CentreOnParent(HWND dialog)
 {
     RECT own, parent;
@@ -93,7 +94,9 @@ void CentreOnParent(HWND dialog)
         return;
     int x = (parent.right - (own.right - own.left)) / 2;
     int y = (parent.bottom - (own.bottom - own.top)) / 2;
-    SetWindowPos(dialog, nullptr, x < 0 ? 0 : x, y < 0 ? 0 : y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    POINT origin = {x < 0 ? 0 : x, y < 0 ? 0 : y};
+    ClientToScreen(owner, &origin);
+    SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
 
 BOOL OnRunInitDialog(HWND dialog, HWND, LPARAM)
