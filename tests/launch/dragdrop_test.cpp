@@ -214,6 +214,7 @@ TEST_F(DragTest, StartShowsTheItemsPictureAndCaptionAndRemembersTheItem)
     HTREEITEM readme = Child(nullptr, L"readme.txt");
     ASSERT_NE(nullptr, readme);
     POINT press = On(readme);
+    MenuAnswer answer(0); // a menu would be a fault: it is closed and counted
     BeginDrag(readme, press);
     EXPECT_TRUE(DragState.Active);
     EXPECT_EQ(readme, DragState.SourceItem);
@@ -260,6 +261,7 @@ TEST_F(DragTest, StartShowsTheItemsPictureAndCaptionAndRemembersTheItem)
 
     ReleaseAt(press);
     ExpectDragOver();
+    EXPECT_TRUE(answer.menus.empty());
 }
 
 TEST_F(DragTest, NoDragWhileDraggingIsOffOrOfTheRoot)
@@ -291,6 +293,7 @@ TEST_F(DragTest, TheItemUnderTheStylusIsHighlightedAndEmptySpaceKeepsIt)
     ASSERT_NO_FATAL_FAILURE(StartDragging());
     HTREEITEM readme = Child(nullptr, L"readme.txt");
     HTREEITEM windows = Child(nullptr, L"Windows");
+    MenuAnswer answer(0);
     BeginDrag(readme);
     MoveTo(On(windows));
     EXPECT_EQ(windows, TreeView_GetDropHilight(TreeWindow));
