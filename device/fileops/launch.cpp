@@ -4,6 +4,7 @@
 
 #include "resources/launch_ids.h"
 #include "shell/appstate.h"
+#include "shell/dialogs.h"
 #include "shell/mainwindow.h"
 #include "tree/captions.h"
 #include "tree/items.h"
@@ -82,21 +83,6 @@ const wchar_t *LastComponent(const wchar_t *path)
 {
     const wchar_t *slash = wcsrchr(path, L'\\');
     return slash && slash[1] ? slash + 1 : path;
-}
-
-// The Run dialog in the middle of its parent's client area. The dialog is a popup, placed in
-// screen coordinates: the offset within the client area is moved by the client area's origin.
-void CentreOnParent(HWND dialog)
-{
-    RECT own, parent;
-    HWND owner = GetParent(dialog);
-    if (!GetWindowRect(dialog, &own) || !owner || !GetClientRect(owner, &parent))
-        return;
-    int x = (parent.right - (own.right - own.left)) / 2;
-    int y = (parent.bottom - (own.bottom - own.top)) / 2;
-    POINT origin = {x < 0 ? 0 : x, y < 0 ? 0 : y};
-    ClientToScreen(owner, &origin);
-    SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
 
 BOOL OnRunInitDialog(HWND dialog, HWND, LPARAM)
