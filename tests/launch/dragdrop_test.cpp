@@ -2,6 +2,7 @@
 // notification, then driven by the mouse messages the captured main window receives; the drop
 // menu is answered from inside its own loop.
 #include "app_fixture.h"
+#include "items.h"
 
 #include "fileops/clipboard.h"
 #include "fileops/dragdrop.h"
@@ -83,11 +84,6 @@ struct MenuAnswer {
     }
 };
 
-std::string Narrow(const std::wstring &s)
-{
-    return std::string(s.begin(), s.end());
-}
-
 // Through the object store.
 bool DeviceFileExists(const wchar_t *devicePath)
 {
@@ -112,15 +108,7 @@ protected:
         ASSERT_TRUE(Settings.DragDropEnabled);
     }
 
-    // The child of parent (none: the root) whose caption starts with name.
-    HTREEITEM Child(HTREEITEM parent, const std::wstring &name)
-    {
-        for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent ? parent : Root()); child;
-             child = TreeView_GetNextSibling(TreeWindow, child))
-            if (CaptionOf(child).compare(0, name.size(), name) == 0)
-                return child;
-        return nullptr;
-    }
+    HTREEITEM Child(HTREEITEM parent, const std::wstring &name) { return ChildStartingWith(parent, name); }
     // A point inside the item's text, in the tree's client coordinates.
     POINT On(HTREEITEM item)
     {

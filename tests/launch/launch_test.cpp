@@ -1,6 +1,7 @@
 // Opening the selected item with a double tap, the Run dialog, and Send and Receive through the
 // infrared program, each through the real main window and the device programs of the build.
 #include "app_fixture.h"
+#include "items.h"
 
 #include "fileops/launch.h"
 #include "resources/dialog_ids.h"
@@ -56,11 +57,6 @@ void EndPrograms(const std::vector<std::wstring> &titles)
     }
 }
 
-std::string Narrow(const std::wstring &s)
-{
-    return std::string(s.begin(), s.end());
-}
-
 class LaunchTest : public AppTest {
 protected:
     // Windows the started programs show: their documents' names, and the infrared program's.
@@ -96,15 +92,7 @@ protected:
         AddFile(device, path, Narrow(text));
     }
 
-    // The child of parent whose caption starts with name (captions carry a size).
-    HTREEITEM Child(HTREEITEM parent, const std::wstring &name)
-    {
-        for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent ? parent : Root()); child;
-             child = TreeView_GetNextSibling(TreeWindow, child))
-            if (CaptionOf(child).compare(0, name.size(), name) == 0)
-                return child;
-        return nullptr;
-    }
+    HTREEITEM Child(HTREEITEM parent, const std::wstring &name) { return ChildStartingWith(parent, name); }
     HTREEITEM ExpandedFolder(const wchar_t *name)
     {
         HTREEITEM folder = Child(nullptr, name);
@@ -238,6 +226,7 @@ struct RunDialogSeen {
     std::wstring title, application, parameters;
     RECT rect = {};
     bool doneButton = true;
+    size_t typedApplication = 0, typedParameters = 0; // what the edits keep of a long text typed in
 };
 
 class RunTest : public LaunchTest {
@@ -256,6 +245,17 @@ protected:
             GetDlgItemTextW(dialog, IDC_RUN_PARAMETERS, text, ARRAYSIZE(text));
             seen.parameters = text;
             GetWindowRect(dialog, &seen.rect);
+            for (auto edit : {std::make_pair(IDC_RUN_APPLICATION, &seen.typedApplication),
+                              std::make_pair(IDC_RUN_PARAMETERS, &seen.typedParameters)}) {
+                HWND control = GetDlgItem(dialog, edit.first);
+                std::wstring before(300, L'\0');
+                before.resize(GetWindowTextW(control, &before[0], 300));
+                std::wstring typed(300, L'x');
+                SendMessageW(control, EM_SETSEL, 0, -1);
+                SendMessageW(control, EM_REPLACESEL, TRUE, (LPARAM)typed.c_str());
+                *edit.second = (size_t)GetWindowTextLengthW(control);
+                SetWindowTextW(control, before.c_str());
+            }
             RECT ok;
             seen.doneButton = CeShellOkRect(&ok) != FALSE;
             if (application)
@@ -281,6 +281,9 @@ TEST_F(RunTest, OpensWithTheSelectedPathInTheMiddleOfTheWindowAndRunsIt)
     EXPECT_EQ(L"\\My Documents\\notes.txt", seen.application);
     EXPECT_EQ(L"", seen.parameters);
     EXPECT_FALSE(seen.doneButton) << "the navigation bar's ok is hidden";
+    // The edits keep what is handed over: 259 and 49 characters.
+    EXPECT_EQ(259u, seen.typedApplication);
+    EXPECT_EQ(49u, seen.typedParameters);
     RECT client;
     GetClientRect(MainWindow, &client);
     MapWindowPoints(MainWindow, nullptr, (POINT *)&client, 2);
