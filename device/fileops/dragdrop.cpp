@@ -198,9 +198,11 @@ void CarryOutDrop(HTREEITEM target, int choice)
 
 bool BeginTreeDrag(const NMTREEVIEWW *notification)
 {
+    if (DragState.Active)
+        return false; // one drag at a time
     HTREEITEM item = notification->itemNew.hItem;
     // The root is not dragged: "\" can be neither moved nor copied into a folder of its own.
-    if (!Settings.DragDropEnabled || !item || item == TreeView_GetRoot(TreeWindow) || DragState.Active) {
+    if (!Settings.DragDropEnabled || !item || item == TreeView_GetRoot(TreeWindow)) {
         DragState.SourceItem = nullptr;
         return false;
     }
