@@ -32,6 +32,7 @@ LaunchOutcome ShellLaunch(const wchar_t *file, const wchar_t *parameters, ULONG 
     launch.lpFile = file;
     launch.lpParameters = parameters && parameters[0] ? parameters : nullptr;
     launch.nShow = SW_SHOWNORMAL;
+    SetLastError(0);
     if (ShellExecuteEx(&launch))
         return Launched;
     if ((INT_PTR)launch.hInstApp == SE_ERR_NOASSOC || GetLastError() == ERROR_NO_ASSOCIATION)
@@ -42,7 +43,7 @@ LaunchOutcome ShellLaunch(const wchar_t *file, const wchar_t *parameters, ULONG 
 // Opens a document or starts a program. For a document that no program is associated with the
 // user is told what to do instead, under its name; any other failure is the shell's to report,
 // so the launch is made once more with the shell's own messages.
-void LaunchDocument(HWND messageOwner, const wchar_t *file, const wchar_t *parameters, const wchar_t *name)
+void LaunchDocument(const wchar_t *file, const wchar_t *parameters, const wchar_t *name)
 {
     switch (ShellLaunch(file, parameters, SEE_MASK_FLAG_NO_UI)) {
     case Launched:
@@ -50,7 +51,7 @@ void LaunchDocument(HWND messageOwner, const wchar_t *file, const wchar_t *param
     case NoAssociation: {
         wchar_t text[2 * RunApplicationChars + ARRAYSIZE(NoAssociationFormat)];
         StringCchPrintfW(text, ARRAYSIZE(text), NoAssociationFormat, name);
-        MessageBoxW(messageOwner, text, name, MB_OK | MB_ICONERROR);
+        MessageBoxW(MainWindow, text, name, MB_OK | MB_ICONERROR);
         return;
     }
     case LaunchFailed:
@@ -106,7 +107,7 @@ void OnRunOk(HWND dialog)
     GetDlgItemTextW(dialog, IDC_RUN_PARAMETERS, parameters, ARRAYSIZE(parameters));
     // Out of the way of the started program and of any message about it.
     ShowWindow(dialog, SW_HIDE);
-    LaunchDocument(MainWindow, application, parameters, LastComponent(application));
+    LaunchDocument(application, parameters, LastComponent(application));
     EndDialog(dialog, IDOK);
 }
 
@@ -153,7 +154,7 @@ bool OpenSelectedItem()
     wchar_t name[TreePathChars];
     if (GetSelectedName(name, ARRAYSIZE(name)) <= 0)
         StringCchCopyW(name, ARRAYSIZE(name), LastComponent(path));
-    LaunchDocument(MainWindow, path, nullptr, name);
+    LaunchDocument(path, nullptr, name);
     return false;
 }
 
