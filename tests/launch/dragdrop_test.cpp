@@ -286,6 +286,14 @@ TEST_F(DragTest, TheItemUnderTheStylusIsHighlightedAndEmptySpaceKeepsIt)
     MoveTo(On(windows));
     EXPECT_EQ(windows, TreeView_GetDropHilight(TreeWindow));
     EXPECT_EQ(readme, TreeView_GetSelection(TreeWindow)) << "the selection stays on the dragged item";
+    // The picture follows the stylus; it is drawn over the main window, in its window coordinates.
+    POINT stylus = On(windows), picture = {};
+    ClientToScreen(TreeWindow, &stylus);
+    RECT window;
+    GetWindowRect(MainWindow, &window);
+    ASSERT_TRUE(ImageList_GetDragImage(&picture, nullptr));
+    EXPECT_EQ(stylus.x - window.left, picture.x);
+    EXPECT_EQ(stylus.y - window.top, picture.y);
     RECT client;
     GetClientRect(TreeWindow, &client);
     MoveTo({client.right / 2, client.bottom - 30}); // below the last item
