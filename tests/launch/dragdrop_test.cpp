@@ -286,8 +286,11 @@ TEST_F(DragTest, TheItemUnderTheStylusIsHighlightedAndEmptySpaceKeepsIt)
     MoveTo(On(windows));
     EXPECT_EQ(windows, TreeView_GetDropHilight(TreeWindow));
     EXPECT_EQ(readme, TreeView_GetSelection(TreeWindow)) << "the selection stays on the dragged item";
-    // The picture follows the stylus; it is drawn over the main window, in its window coordinates.
+    // The picture follows the stylus, also along the highlighted item; it is drawn over the main
+    // window, in its window coordinates.
     POINT stylus = On(windows), picture = {};
+    stylus.x += 6;
+    MoveTo(stylus);
     ClientToScreen(TreeWindow, &stylus);
     RECT window;
     GetWindowRect(MainWindow, &window);
