@@ -12,7 +12,8 @@ note() { printf '%s\n' "$*" >&2; }
 ensure_packages() {
   local pkgs=(wine wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
               mingw-w64-x86-64-dev cmake make python3 xvfb xauth fonts-wine gcab imagemagick xdotool x11-utils
-              googletest procps clang libclang-rt-14-dev)
+              googletest procps clang libclang-rt-14-dev
+              xserver-xephyr x11vnc novnc websockify iproute2 chromium chromium-driver python3-selenium)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -58,18 +59,34 @@ prepare_prefix() {
 
 # Starts a private Xvfb of the given size on a free display; sets DISPLAY and XVFB_PID.
 start_xvfb() {
-  local size=${1:-240x320x24} n
+  start_x_server XVFB_PID /dev/null Xvfb -screen 0 "${1:-240x320x24}" -nolisten tcp \
+    || { note "cannot start Xvfb"; return 1; }
+}
+
+# Starts an X server on the first free display from :90 on: start_x_server PIDVAR LOG PROGRAM
+# ARGS...; the display follows the arguments, the server's output goes to LOG. Sets DISPLAY and
+# the variable PIDVAR names; answers 1 when no display could be started.
+start_x_server() {
+  local pidvar=$1 log=$2 n pid
+  shift 2
   for n in $(seq 90 140); do
     [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 </dev/null &
-    XVFB_PID=$!
+    "$@" ":$n" >"$log" 2>&1 </dev/null &
+    pid=$!
     for _ in $(seq 50); do
-      [ -e /tmp/.X11-unix/X$n ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 $XVFB_PID 2>/dev/null || break
+      if [ -e /tmp/.X11-unix/X$n ]; then
+        export DISPLAY=":$n"
+        printf -v "$pidvar" '%s' "$pid"
+        return 0
+      fi
+      kill -0 $pid 2>/dev/null || break
       sleep 0.1
     done
+    kill $pid 2>/dev/null
+    # Another server took this display meanwhile: try the next; any other failure would repeat.
+    [ -e /tmp/.X$n-lock ] || return 1
   done
-  note "cannot start Xvfb"; return 1
+  return 1
 }
 
 # The Windows form of an absolute host path (drive Z: is the host's root in every prefix). No Wine
@@ -79,6 +96,7 @@ winpath() { local p=$1; printf 'Z:%s\n' "${p//\//\\}"; }
 # Document associations of a handheld in a device prefix (written by the shell stand-ins' owner
 # in tools/associations.sh when present).
 [ -f "$TARNWICK_ROOT/tools/associations.sh" ] && . "$TARNWICK_ROOT/tools/associations.sh"
+. "$TARNWICK_ROOT/tools/screens.sh"
 
 # Creates a device folder when it has no object store yet: its Wine prefix (the device's
 # registry), the image from tools/default-device.txt, its ROM list and capacities.
