@@ -22,7 +22,7 @@ def browser(profile):
     options.binary_location = binary
     for flag in ("--headless=new", "--disable-gpu", "--disable-quic", "--no-first-run",
                  "--disable-background-networking", "--disable-component-update",
-                 "--disable-sync", "--window-size=400,500", "--user-data-dir=" + profile):
+                 "--disable-sync", "--window-size=600,800", "--user-data-dir=" + profile):
         options.add_argument(flag)
     if hasattr(os, "geteuid") and os.geteuid() == 0:
         options.add_argument("--no-sandbox")  # Chromium refuses to start as root without it
@@ -32,6 +32,10 @@ def browser(profile):
 
 def main():
     url, x, y, shot = sys.argv[1], int(sys.argv[2]), int(sys.argv[3]), sys.argv[4]
+    scale = int(os.environ.get("WEB_SCALE", "1"))  # 2: the page's double size
+    if scale != 1:
+        url += f"?scale={scale}"
+        x, y = x * scale, y * scale
     with tempfile.TemporaryDirectory() as profile:
         page = browser(profile)
         try:
@@ -41,7 +45,7 @@ def main():
             wait = WebDriverWait(page, 30)
             wait.until(lambda p: p.find_element(By.TAG_NAME, "body").get_attribute("data-state") == "connected")
             canvas = wait.until(lambda p: p.find_element(By.CSS_SELECTOR, "#screen canvas"))
-            wait.until(lambda p: canvas.size["width"] == 240 and canvas.size["height"] == 320)
+            wait.until(lambda p: canvas.size["width"] == 240 * scale and canvas.size["height"] == 320 * scale)
             time.sleep(1.5)  # the first full frame
             # Offsets are taken from the element's centre.
             dx, dy = x - canvas.size["width"] // 2, y - canvas.size["height"] // 2
