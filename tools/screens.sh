@@ -29,12 +29,12 @@ start_web_screen() {
   local port=$1 addr=$2 title=$3 n=${DISPLAY#:}
   local novnc=/usr/share/novnc
   [ -f "$novnc/core/rfb.js" ] || { note "noVNC is not installed ($novnc/core/rfb.js missing)"; return 1; }
-  local web=$TARNWICK_BUILD/web
+  local web=$TARNWICK_BUILD/web-$port # one page per server: two launchers may serve at once
   mkdir -p "$web"
   ln -sfn "$novnc/core" "$web/core"
   ln -sfn "$novnc/vendor" "$web/vendor"
   sed "s|<title>Tarnwick</title>|<title>$title</title>|" "$TARNWICK_ROOT/tools/web/index.html" >"$web/index.html"
-  local vncport=$((5900 + n)) log=$TARNWICK_BUILD/web.log
+  local vncport=$((5900 + n)) log=$web.log
   x11vnc -display "$DISPLAY" -rfbport "$vncport" -localhost -nopw -forever -shared -quiet \
     -noxdamage >"$log" 2>&1 </dev/null &
   WEB_PIDS=$!
