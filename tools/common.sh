@@ -83,8 +83,8 @@ start_x_server() {
       sleep 0.1
     done
     kill $pid 2>/dev/null
-    # Another server took this display meanwhile: try the next; any other failure would repeat.
-    [ -e /tmp/.X$n-lock ] || return 1
+    # The display may be taken where its lock file cannot be seen (another machine in a chroot
+    # shares the abstract sockets): try the next.
   done
   return 1
 }
