@@ -13,7 +13,7 @@ ensure_packages() {
   local pkgs=(wine wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
               mingw-w64-x86-64-dev cmake make python3 xvfb xauth fonts-wine gcab imagemagick xdotool x11-utils
               googletest procps clang libclang-rt-14-dev
-              xserver-xephyr x11vnc novnc websockify iproute2 chromium chromium-driver python3-selenium)
+              xserver-xephyr x11vnc novnc websockify iproute2 chromium)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
