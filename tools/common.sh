@@ -142,8 +142,11 @@ start_on_device() {
   echo "WINEPREFIX: $WINEPREFIX"
   if [ -n "${DISPLAY:-}" ]; then
     echo "DISPLAY: $DISPLAY"
-    wine "$exe"
-    return
+    local rc=0
+    wine "$exe" || rc=$?
+    # A program that could not start says nothing itself under Wine: the launcher does.
+    [ $rc -eq 0 ] || note "Tarnwick ended with exit code $rc"
+    return $rc
   fi
   start_xvfb 240x320x24
   echo "DISPLAY: $DISPLAY (private Xvfb)"
@@ -158,7 +161,13 @@ start_on_device() {
     sleep 0.1
   done
   if [ -z "$shown" ]; then
-    note "Tarnwick's main window did not appear"
+    if ! kill -0 $pid 2>/dev/null; then
+      local rc=0
+      wait $pid || rc=$?
+      note "Tarnwick ended with exit code $rc before its main window appeared (log: $dir/tarnwick.log)"
+    else
+      note "Tarnwick's main window did not appear"
+    fi
     kill $pid 2>/dev/null; kill $XVFB_PID 2>/dev/null
     return 1
   fi
