@@ -15,6 +15,20 @@ namespace {
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
                                            L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
 
+// Where each type's icon went in the main tree's list: a type the shell gave no icon for has
+// none, and the later ones sit one place further forward.
+int TypePictures[12];
+
+// The picture of the path's type icon when that icon was loaded, else -1.
+int LoadedTypePicture(const wchar_t *path)
+{
+    int type = TypeIconIndex(path);
+    if (type == -1)
+        return -1;
+    int picture = TypePictures[type - FirstTypePicture];
+    return picture >= FirstTypePicture && picture < BaseImageCount ? picture : -1;
+}
+
 void DebugLine(const wchar_t *text)
 {
     wchar_t line[TreePathChars + 40];
@@ -51,7 +65,7 @@ int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inR
             return RomFilePicture;
         return IsProgramName(name) ? ProgramPicture : DocumentPicture;
     }
-    int typePicture = TypeIconIndex(fullPath);
+    int typePicture = LoadedTypePicture(fullPath);
     if (typePicture != -1)
         return typePicture;
     SHFILEINFOW info = {};
@@ -186,16 +200,20 @@ void LoadTypeIcons()
 {
     if (BaseImageCount != 6)
         return;
-    for (const wchar_t *extension : TypeExtensions) {
+    for (int type = 0; type < 12; ++type) {
+        TypePictures[type] = -1;
         wchar_t name[8];
-        StringCchPrintfW(name, ARRAYSIZE(name), L".%s", extension);
+        StringCchPrintfW(name, ARRAYSIZE(name), L".%s", TypeExtensions[type]);
         SHFILEINFOW info = {};
         if (!SHGetFileInfoW(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
                             SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
             continue;
         if (info.hIcon) {
-            if (ImageList_AddIcon(TreeImageList, info.hIcon) >= 0)
+            int picture = ImageList_AddIcon(TreeImageList, info.hIcon);
+            if (picture >= 0) {
+                TypePictures[type] = picture;
                 ++BaseImageCount;
+            }
             DestroyIcon(info.hIcon);
         }
     }

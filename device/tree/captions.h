@@ -40,9 +40,11 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
 bool IsFolderItem(HTREEITEM item);
 // Makes the tree's image list from bitmap 105 and attaches it; 1 and the list, or 0.
 int CreateTreeImageList(HWND tree, HIMAGELIST *list);
-// Appends the twelve per-type icons to the main tree's image list (once).
+// Appends the twelve per-type icons to the main tree's image list (once), remembering where
+// each went; a type the shell has no icon for is left without one.
 void LoadTypeIcons();
-// 6 - 17 for the twelve types with their own icon, -1 for any other.
+// 6 - 17 for the twelve types with their own icon, -1 for any other: the pictures they have
+// when all twelve were loaded. Items take a type's icon only where it was loaded.
 int TypeIconIndex(const wchar_t *path);
 // Re-captions the file items below item for the new ShowFileSize; pathText is the item's path
 // ("My Device" for the root).

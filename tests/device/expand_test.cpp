@@ -5,9 +5,64 @@
 #include "tree/expand.h"
 #include "tree/items.h"
 
+#include <set>
+
 namespace {
 
 using Captions = std::vector<std::wstring>;
+
+// Points this program's import of `function` from `dll` elsewhere while it lives, so a test can
+// make a platform call fail where the platform never fails on its own.
+struct ReplacedImport {
+    ULONG_PTR *slot = nullptr;
+    ULONG_PTR original = 0;
+    ReplacedImport(const char *dll, const char *function, const void *replacement)
+    {
+        BYTE *base = (BYTE *)GetModuleHandleW(nullptr);
+        IMAGE_NT_HEADERS *headers = (IMAGE_NT_HEADERS *)(base + ((IMAGE_DOS_HEADER *)base)->e_lfanew);
+        DWORD imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
+        for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(base + imports); d->Name; ++d) {
+            if (_stricmp((const char *)(base + d->Name), dll) != 0)
+                continue;
+            IMAGE_THUNK_DATA *name = (IMAGE_THUNK_DATA *)(base + d->OriginalFirstThunk);
+            IMAGE_THUNK_DATA *address = (IMAGE_THUNK_DATA *)(base + d->FirstThunk);
+            for (; name->u1.AddressOfData; ++name, ++address) {
+                if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal) ||
+                    strcmp((const char *)((IMAGE_IMPORT_BY_NAME *)(base + name->u1.AddressOfData))->Name,
+                           function) != 0)
+                    continue;
+                slot = (ULONG_PTR *)&address->u1.Function;
+                original = Swap((ULONG_PTR)replacement);
+                return;
+            }
+        }
+    }
+    ~ReplacedImport()
+    {
+        if (slot)
+            Swap(original);
+    }
+    ULONG_PTR Swap(ULONG_PTR value)
+    {
+        DWORD protection;
+        VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &protection);
+        ULONG_PTR previous = *slot;
+        *slot = value;
+        VirtualProtect(slot, sizeof(*slot), protection, &protection);
+        return previous;
+    }
+};
+
+// The desktop shell as one that has no icon for the type ".2bp".
+typedef DWORD_PTR(WINAPI *FileInfoCall)(LPCWSTR, DWORD, SHFILEINFOW *, UINT, UINT);
+FileInfoCall g_shellFileInfo;
+DWORD_PTR WINAPI FileInfoWithoutIconFor2bp(LPCWSTR path, DWORD attributes, SHFILEINFOW *info,
+                                           UINT size, UINT flags)
+{
+    if ((flags & SHGFI_ICON) && _wcsicmp(path, L".2bp") == 0)
+        return 0;
+    return g_shellFileInfo(path, attributes, info, size, flags);
+}
 
 class Expansion : public MainWindowTest {
 protected:
@@ -245,6 +300,36 @@ TEST_F(Expansion, TrueIconPicturesAndTheReuseOfFreedSlots)
     EXPECT_EQ(TypeIconIndex(L"setup.exe"), -1);
     EXPECT_EQ(TypeIconIndex(L"noext"), -1);
     EXPECT_EQ(TypeIconIndex(L"x.2bp"), 6);
+}
+
+TEST_F(Expansion, ATypeWithoutItsIconIsShownWithTheFilesOwnAndTheOtherTypesKeepTheirs)
+{
+    AddFile(dev, L"\\Sys\\art.2bp", "2");
+    StoreOption(L"FileSize", 0);
+    StoreOption(L"TrueIcon", 1);
+    g_shellFileInfo = (FileInfoCall)GetProcAddress(GetModuleHandleW(L"shell32.dll"), "SHGetFileInfoW");
+    ReplacedImport noIcon("shell32.dll", "SHGetFileInfoW", (const void *)FileInfoWithoutIconFor2bp);
+    ASSERT_NE(noIcon.slot, nullptr) << "the shell is not reached through this program's imports";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(BaseImageCount, 17) << "eleven type icons";
+    HTREEITEM sys = Expanded(L"Sys");
+    // The icons after the missing one moved forward: .dll is first now, .txt the last.
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"setup.dll")).image, 6);
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"readme.txt")).image, 16);
+    std::vector<int> ownIcons;
+    for (const wchar_t *name : {L"art.2bp", L"setup.exe", L"calc.exe"})
+        ownIcons.push_back(ViewOf(ChildNamed(sys, name)).image);
+    for (int picture : ownIcons)
+        EXPECT_GE(picture, BaseImageCount);
+    EXPECT_EQ(std::set<int>(ownIcons.begin(), ownIcons.end()).size(), 3u) << "a picture is shared";
+
+    // Collapsing gives back the files' own pictures, never a type's.
+    UserCollapse(sys);
+    std::multiset<int> freed;
+    for (int slot : FreeIconSlots)
+        if (slot)
+            freed.insert(slot);
+    EXPECT_EQ(freed, std::multiset<int>(ownIcons.begin(), ownIcons.end()));
 }
 
 TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)
