@@ -200,6 +200,14 @@ void LoadTypeIcons()
 {
     if (BaseImageCount != 6)
         return;
+    // The type icons follow the six fixed pictures. Per-file pictures made while they were
+    // missing (a refresh with True Icon on before the load) go; the refresh after every load
+    // makes them again.
+    if (ImageList_GetImageCount(TreeImageList) > 6) {
+        ImageList_SetImageCount(TreeImageList, 6);
+        for (int &slot : FreeIconSlots)
+            slot = 0;
+    }
     for (int type = 0; type < 12; ++type) {
         TypePictures[type] = -1;
         wchar_t name[8];
