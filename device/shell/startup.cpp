@@ -55,6 +55,7 @@ int CreateMainTree()
     }
     if (Settings.TrueIcon)
         LoadTypeIcons();
+    CaptionSizesShown = Settings.ShowFileSize;
 
     HTREEITEM root = InsertTreeItem(TreeWindow, L"My Device", nullptr, 0, L"", 1, 1);
     TVITEMW item = {};

@@ -9,6 +9,7 @@
 int BaseImageCount = 6;
 int FreeIconSlots[FreeIconSlotCount];
 bool FoldersOnly;
+int CaptionSizesShown = 1;
 
 namespace {
 
@@ -140,7 +141,7 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
         StringCchCopyW(caption, ARRAYSIZE(caption), name);
     } else {
         item.iImage = item.iSelectedImage = FilePicture(tree, name, fullPath, inRom);
-        if (Settings.ShowFileSize) {
+        if (CaptionSizesShown) {
             wchar_t sizeText[32];
             FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));
             AddSizeSuffix(name, sizeText, caption, ARRAYSIZE(caption));
@@ -280,4 +281,5 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
         update.pszText = newCaption;
         TreeView_SetItem(TreeWindow, &update);
     }
+    CaptionSizesShown = showSizes;
 }

@@ -23,6 +23,11 @@ extern int BaseImageCount;
 extern int FreeIconSlots[FreeIconSlotCount];
 // On only while the Browse For Folder dialog fills its tree: files are left out.
 extern bool FoldersOnly;
+// 1 while file captions carry their size suffix. Captions are made and read back by this one
+// rule, so that a name is read the way its caption was made also while a change of
+// ShowFileSize is being applied; it takes ShowFileSize's value whenever the captions are made
+// anew (the main tree's creation, RecaptionTree, the refresh).
+extern int CaptionSizesShown;
 
 enum SizeForm { SizePlain = 0, SizeInParentheses = 1 };
 // "%d bytes" below 1 KB, else KB or MB with one decimal only when the value has a fraction.

@@ -3,6 +3,7 @@
 
 #include "shell/appstate.h"
 #include "shell/settings.h"
+#include "tree/captions.h"
 
 int ItemRecordCount;
 
@@ -110,7 +111,7 @@ void StripSizeSuffix(const wchar_t *caption, wchar_t *name, size_t cchName)
 
 void ItemNameFromCaption(const wchar_t *caption, int isFile, wchar_t *name, size_t cchName)
 {
-    if (isFile && Settings.ShowFileSize)
+    if (isFile && CaptionSizesShown)
         StripSizeSuffix(caption, name, cchName);
     else
         StringCchCopyW(name, cchName, caption);

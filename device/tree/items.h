@@ -20,8 +20,8 @@ extern int ItemRecordCount;
 
 // --- Names and paths -----------------------------------------------------------------------------
 
-// The name on disk of an item: a file caption loses its size suffix (" (3 KB)") while sizes are
-// shown; folder captions are never cut.
+// The name on disk of an item: a file caption loses its size suffix (" (3 KB)") while captions
+// carry sizes (CaptionSizesShown); folder captions are never cut.
 void ItemNameFromCaption(const wchar_t *caption, int isFile, wchar_t *name, size_t cchName);
 // The caption without a trailing size suffix, whatever the setting says.
 void StripSizeSuffix(const wchar_t *caption, wchar_t *name, size_t cchName);

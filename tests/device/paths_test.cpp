@@ -75,11 +75,11 @@ TEST_F(Paths, FileCaptionsLoseOnlyTheirSizeSuffix)
     EXPECT_EQ(PatternOf(backup), L"\\Backup (old)\\*.*");
 
     // Without sizes the whole caption is the name, parentheses and all.
-    Settings.ShowFileSize = 0;
+    CaptionSizesShown = 0;
     wchar_t name[260];
     ItemNameFromCaption(L"report (final).txt (3 KB)", 1, name, ARRAYSIZE(name));
     EXPECT_STREQ(name, L"report (final).txt (3 KB)");
-    Settings.ShowFileSize = 1;
+    CaptionSizesShown = 1;
     struct Case {
         const wchar_t *caption, *name;
     } cases[] = {
