@@ -6,6 +6,7 @@
 #include "tree/captions.h"
 
 int ItemRecordCount;
+int ItemRecordsMade;
 
 namespace {
 
@@ -73,6 +74,7 @@ wchar_t *NewItemRecord(const wchar_t *caption, int folder)
     record[length] = folder ? L'1' : L'0';
     record[length + 1] = L'\0';
     ++ItemRecordCount;
+    ++ItemRecordsMade;
     return record;
 }
 

@@ -17,6 +17,8 @@ void ReleaseItemRecord(wchar_t *record);
 int IsFileRecord(const wchar_t *record);
 // Records alive now; equals the number of items in all trees that hold records.
 extern int ItemRecordCount;
+// Records made since the start: one per item inserted.
+extern int ItemRecordsMade;
 
 // --- Names and paths -----------------------------------------------------------------------------
 

@@ -254,22 +254,33 @@ TEST_F(Expansion, AnEntryTooDeepForTheTreeIsLeftOutWithoutHidingItsSiblings)
 
 TEST_F(Expansion, ExpandTreeItemFillsAFolderOnce)
 {
+    for (const wchar_t *name : {L"1.txt", L"2.txt", L"3.txt"})
+        AddFile(dev, std::wstring(L"\\Three\\") + name, "3");
     ASSERT_NO_FATAL_FAILURE(Start());
-    HTREEITEM order = ChildNamed(nullptr, L"Order");
-    ExpandTreeItem(order, L"Order");
-    EXPECT_EQ(ChildCaptions(order).size(), 9u);
-    EXPECT_TRUE(ViewOf(order).expanded);
-    EXPECT_EQ(TreeView_GetSelection(TreeWindow), order);
-    EXPECT_TRUE(PopulateOnExpand);
-    // Again on the expanded folder: refilled, not doubled.
-    ExpandTreeItem(order, L"Order");
-    EXPECT_EQ(ChildCaptions(order).size(), 9u);
-    // Collapsed by the user, then filled again.
-    UserCollapse(order);
-    ExpandTreeItem(order, L"Order");
-    EXPECT_EQ(ChildCaptions(order).size(), 9u);
-    EXPECT_TRUE(ViewOf(order).expanded);
-    EXPECT_EQ(ItemRecordCount, TreeCount());
+    HTREEITEM three = ChildNamed(nullptr, L"Three");
+    ASSERT_NE(three, nullptr);
+    // Each fill makes one record per entry: a second fill by the notification that the
+    // expand request causes would make six and throw three away.
+    struct Step {
+        const char *what;
+        void (*before)(HTREEITEM);
+    } steps[] = {
+        {"a folder never expanded", [](HTREEITEM) {}},
+        {"the same folder, expanded", [](HTREEITEM) {}},
+        {"after the user collapsed it", [](HTREEITEM item) { UserCollapse(item); }},
+    };
+    for (const Step &step : steps) {
+        step.before(three);
+        int made = ItemRecordsMade;
+        ExpandTreeItem(three, L"Three");
+        PumpMessages();
+        EXPECT_EQ(ItemRecordsMade - made, 3) << step.what;
+        EXPECT_EQ(ChildCaptions(three).size(), 3u) << step.what;
+        EXPECT_TRUE(ViewOf(three).expanded) << step.what;
+        EXPECT_EQ(TreeView_GetSelection(TreeWindow), three) << step.what;
+        EXPECT_TRUE(PopulateOnExpand) << step.what;
+        EXPECT_EQ(ItemRecordCount, TreeCount()) << step.what;
+    }
 }
 
 TEST_F(Expansion, TrueIconPicturesAndTheReuseOfFreedSlots)

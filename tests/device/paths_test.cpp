@@ -216,6 +216,14 @@ TEST_F(Paths, MarkParentExpandableGivesAButtonOnlyWhereNoneIs)
     AddFile(dev, L"\\Windows\\Empty\\new.txt", "n");
     HTREEITEM added = InsertTreeItem(TreeWindow, L"new.txt", empty, 1, L"\\Windows\\Empty\\", 0, 0);
     ASSERT_NE(added, nullptr);
+    // The control gives a parent its button by itself when a child goes in: take it away again,
+    // so that only MarkParentExpandable can bring it back.
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN;
+    data.hItem = empty;
+    data.cChildren = 0;
+    ASSERT_TRUE(TreeView_SetItem(TreeWindow, &data));
+    ASSERT_EQ(ViewOf(empty).children, 0);
     MarkParentExpandable(TreeWindow, added);
     EXPECT_EQ(ViewOf(empty).children, 1);
     MarkParentExpandable(TreeWindow, added);
