@@ -1,5 +1,6 @@
 // Filling folders on expansion, the filters, the order of children, collapse and pictures.
 #include "main_window_fixture.h"
+#include "replaced_import.h"
 
 #include "tree/captions.h"
 #include "tree/expand.h"
@@ -10,48 +11,6 @@
 namespace {
 
 using Captions = std::vector<std::wstring>;
-
-// Points this program's import of `function` from `dll` elsewhere while it lives, so a test can
-// make a platform call fail where the platform never fails on its own.
-struct ReplacedImport {
-    ULONG_PTR *slot = nullptr;
-    ULONG_PTR original = 0;
-    ReplacedImport(const char *dll, const char *function, const void *replacement)
-    {
-        BYTE *base = (BYTE *)GetModuleHandleW(nullptr);
-        IMAGE_NT_HEADERS *headers = (IMAGE_NT_HEADERS *)(base + ((IMAGE_DOS_HEADER *)base)->e_lfanew);
-        DWORD imports = headers->OptionalHeader.DataDirectory[IMAGE_DIRECTORY_ENTRY_IMPORT].VirtualAddress;
-        for (IMAGE_IMPORT_DESCRIPTOR *d = (IMAGE_IMPORT_DESCRIPTOR *)(base + imports); d->Name; ++d) {
-            if (_stricmp((const char *)(base + d->Name), dll) != 0)
-                continue;
-            IMAGE_THUNK_DATA *name = (IMAGE_THUNK_DATA *)(base + d->OriginalFirstThunk);
-            IMAGE_THUNK_DATA *address = (IMAGE_THUNK_DATA *)(base + d->FirstThunk);
-            for (; name->u1.AddressOfData; ++name, ++address) {
-                if (IMAGE_SNAP_BY_ORDINAL(name->u1.Ordinal) ||
-                    strcmp((const char *)((IMAGE_IMPORT_BY_NAME *)(base + name->u1.AddressOfData))->Name,
-                           function) != 0)
-                    continue;
-                slot = (ULONG_PTR *)&address->u1.Function;
-                original = Swap((ULONG_PTR)replacement);
-                return;
-            }
-        }
-    }
-    ~ReplacedImport()
-    {
-        if (slot)
-            Swap(original);
-    }
-    ULONG_PTR Swap(ULONG_PTR value)
-    {
-        DWORD protection;
-        VirtualProtect(slot, sizeof(*slot), PAGE_READWRITE, &protection);
-        ULONG_PTR previous = *slot;
-        *slot = value;
-        VirtualProtect(slot, sizeof(*slot), protection, &protection);
-        return previous;
-    }
-};
 
 // The desktop shell as one that has no icon for the type ".2bp".
 typedef DWORD_PTR(WINAPI *FileInfoCall)(LPCWSTR, DWORD, SHFILEINFOW *, UINT, UINT);
