@@ -59,9 +59,7 @@ int AddFileIcon(HICON icon)
 
 int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inRom)
 {
-    // The shell's icons are kept in the main tree's list; any other tree has the fixed six.
-    bool mainList = TreeImageList && TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
-    if (!Settings.TrueIcon || !mainList) {
+    if (!Settings.TrueIcon || !UsesMainImageList(tree)) {
         if (inRom)
             return RomFilePicture;
         return IsProgramName(name) ? ProgramPicture : DocumentPicture;
@@ -167,6 +165,11 @@ HTREEITEM InsertTreeItem(HWND tree, const wchar_t *name, HTREEITEM parent, DWORD
                          const wchar_t *folderPath, int folder, int inRom)
 {
     return InsertTreeItemAt(tree, name, parent, TVI_SORT, size, folderPath, folder, inRom);
+}
+
+bool UsesMainImageList(HWND tree)
+{
+    return TreeImageList && TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
 }
 
 bool IsFolderItem(HTREEITEM item)

@@ -41,6 +41,9 @@ HTREEITEM InsertTreeItem(HWND tree, const wchar_t *name, HTREEITEM parent, DWORD
 HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTREEITEM position,
                            DWORD size, const wchar_t *folderPath, int folder, int inRom);
 
+// True for a tree that draws from the main tree's image list, where the per-type and per-file
+// icons are; any other tree has the six fixed pictures only.
+bool UsesMainImageList(HWND tree);
 // True when the item's picture is an open or closed folder (the root is not a folder item).
 bool IsFolderItem(HTREEITEM item);
 // Makes the tree's image list from bitmap 105 and attaches it; 1 and the list, or 0.
