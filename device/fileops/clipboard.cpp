@@ -59,7 +59,7 @@ HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *ent
 {
     if (wasThere)
         return nullptr;
-    DWORD size = Settings.ShowFileSize ? GetPathFileSize(entryPath) : 0;
+    DWORD size = CaptionSizesShown ? GetPathFileSize(entryPath) : 0; // as the captions are made
     TVITEMW data = {};
     data.mask = TVIF_STATE | TVIF_CHILDREN;
     data.stateMask = TVIS_EXPANDED;

@@ -46,8 +46,7 @@ int CreateMainTree()
                                  MainWindow, (HMENU)(INT_PTR)IDC_MAIN_TREE, AppInstance, nullptr);
     if (!IsWindow(TreeWindow)) {
         TreeWindow = nullptr;
-        DestroyWindow(MainWindow);
-        return 0;
+        return -1;
     }
     if (!CreateTreeImageList(TreeWindow, &TreeImageList)) {
         DestroyWindow(TreeWindow);
@@ -56,6 +55,7 @@ int CreateMainTree()
     }
     if (Settings.TrueIcon)
         LoadTypeIcons();
+    CaptionSizesShown = Settings.ShowFileSize;
 
     HTREEITEM root = InsertTreeItem(TreeWindow, L"My Device", nullptr, 0, L"", 1, 1);
     TVITEMW item = {};
@@ -108,14 +108,18 @@ int StartTarnwick(HINSTANCE instance, int showCommand)
     MainWindow = window;
     SetWindowIcons(window);
 
-    if (!CreateMainTree())
+    int tree = CreateMainTree();
+    if (tree != 1) {
+        // Before the window goes: its WM_DESTROY posts the quit message, which would close the
+        // message box at once.
         MessageBoxW(nullptr, L"InitTreeView failed", L"ERROR", MB_OK);
-
-    // A failed tree may have taken the main window with it; the loop then sees the quit.
-    if (IsWindow(MainWindow)) {
-        ShowWindow(MainWindow, showCommand);
-        UpdateWindow(MainWindow);
+        if (tree == -1) {
+            DestroyWindow(MainWindow); // the loop then sees the quit message
+            return 1;
+        }
     }
+    ShowWindow(MainWindow, showCommand);
+    UpdateWindow(MainWindow);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 // Start-up: one instance, the window in the work area, the menu bar and the expanded root.
 #include "main_window_fixture.h"
+#include "replaced_import.h"
 
 #include "resources/resource.h"
 #include "shell/menubar.h"
@@ -310,6 +311,74 @@ TEST_F(Startup, ASecondInstanceActivatesTheFirstAndCreatesNothing)
     GetClassNameW(GetForegroundWindow(), foreground, ARRAYSIZE(foreground));
     EXPECT_EQ(GetForegroundWindow(), MainWindow) << foreground;
     DestroyWindow(other);
+}
+
+// Refuses the creation of tree controls on this thread while it lives.
+struct NoTreeControls {
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam)
+    {
+        wchar_t name[32] = L"";
+        if (code == HCBT_CREATEWND && GetClassNameW((HWND)wParam, name, ARRAYSIZE(name)) &&
+            wcscmp(name, WC_TREEVIEWW) == 0)
+            return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook = SetWindowsHookExW(WH_CBT, Refuse, nullptr, GetCurrentThreadId());
+    ~NoTreeControls() { UnhookWindowsHookEx(hook); }
+};
+
+TEST_F(Startup, WithoutATreeTheFailureIsShownBeforeTheWindowGoes)
+{
+    DialogScript script;
+    bool windowUp = false;
+    DialogAnswer answer;
+    answer.action = [&](HWND box) {
+        windowUp = IsWindow(MainWindow) != FALSE;
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    };
+    script.answers.push_back(answer);
+    BeginDialogScript(script);
+    {
+        NoTreeControls refuse;
+        ASSERT_NE(refuse.hook, nullptr);
+        EXPECT_EQ(StartTarnwick(GetModuleHandleW(nullptr), SW_SHOW), 1);
+    }
+    EndDialogScript();
+    ASSERT_EQ(script.seen.size(), 1u) << "the message box closed before it could be read";
+    EXPECT_EQ(script.seen[0].caption, L"ERROR");
+    EXPECT_EQ(script.seen[0].text, L"InitTreeView failed");
+    EXPECT_EQ(script.seen[0].buttons, std::vector<int>{IDOK});
+    EXPECT_TRUE(windowUp) << "the main window was gone while the message showed";
+    EXPECT_EQ(TreeWindow, nullptr);
+    EXPECT_FALSE(IsWindow(MainWindow));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop would not end";
+}
+
+HIMAGELIST WINAPI NoImageList(int, int, UINT, int, int)
+{
+    return nullptr;
+}
+
+TEST_F(Startup, WithoutItsImageListTheWindowStaysUpWithoutATree)
+{
+    DialogScript script;
+    script.answers.resize(1);
+    BeginDialogScript(script);
+    {
+        ReplacedImport noList("comctl32.dll", "ImageList_Create", (const void *)NoImageList);
+        ASSERT_NE(noList.slot, nullptr);
+        EXPECT_EQ(StartTarnwick(GetModuleHandleW(nullptr), SW_SHOW), 1);
+    }
+    EndDialogScript();
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, L"InitTreeView failed");
+    EXPECT_EQ(TreeWindow, nullptr);
+    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_TRUE(IsWindowVisible(MainWindow));
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program would end";
 }
 
 TEST_F(Startup, AboutBoxAndExit)
