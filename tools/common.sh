@@ -112,6 +112,10 @@ make_device() {
   fi
 }
 
+# Repeats what the object store said about the device in a program's output: why it stopped (a
+# damaged ROM list) or which device.ini values it ignored.
+say_device_messages() { grep -a '^device: ' "$1" >&2 || true; }
+
 # Starts Tarnwick from the device's image in the device's prefix.
 start_on_device() {
   local dir
@@ -139,6 +143,7 @@ start_on_device() {
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
+  say_device_messages "$dir/tarnwick.log"
   if [ -z "$shown" ]; then
     note "Tarnwick's main window did not appear"
     kill $pid 2>/dev/null; kill $XVFB_PID 2>/dev/null
