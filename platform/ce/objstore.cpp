@@ -49,9 +49,9 @@ std::wstring SystemText(DWORD error)
 // Reads "rom.txt". A device without one has nothing in ROM; a list that is there but cannot be
 // read, or is no UTF-8 text, stops the device (false, with the problem set): a guess would leave
 // ROM entries unprotected.
-bool LoadRomList(const std::wstring &folder)
+bool ReadRomList(const std::wstring &folder, RomTable &rom, std::wstring &problem)
 {
-    g_store.rom.clear();
+    rom.clear();
     std::wstring path = folder + L"\\rom.txt";
     std::string bytes;
     std::wstring reason;
@@ -60,14 +60,35 @@ bool LoadRomList(const std::wstring &folder)
         if (error == ERROR_FILE_NOT_FOUND)
             return true;
         reason = error == ERROR_FILE_TOO_LARGE ? L"it is larger than 16 MB" : SystemText(error);
-    } else if (StoreParseRomList(bytes, g_store.rom, reason)) {
+    } else if (StoreParseRomList(bytes, rom, reason)) {
         return true;
     }
-    g_store.rom.clear();
-    g_store.problem = L"the ROM list " + path + L" cannot be read (" + reason +
-                      L"); the device stops and its programs do not start until the list is mended";
+    rom.clear();
+    problem = L"the ROM list " + path + L" cannot be read (" + reason +
+              L"); the device stops and its programs do not start until the list is mended";
     return false;
 }
+
+bool LoadRomList(const std::wstring &folder)
+{
+    return ReadRomList(folder, g_store.rom, g_store.problem);
+}
+
+// A program started on a device whose ROM list is damaged ends before it shows anything, as a
+// handheld with a damaged ROM starts no programs. (The device itself is loaded on first need.)
+bool StopOnDamagedRomList()
+{
+    wchar_t folder[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"CE_DEVICE_DIR", folder, MAX_PATH);
+    RomTable rom;
+    std::wstring problem;
+    if (n > 0 && n < MAX_PATH && !ReadRomList(StripTrailingSlashes(folder), rom, problem)) {
+        StoreReport(problem);
+        ExitProcess(CE_STORE_STOPPED_EXIT_CODE);
+    }
+    return true;
+}
+const bool g_checkedAtStart = StopOnDamagedRomList();
 
 // One capacity of "device.ini": a whole number of bytes. Anything else is reported and ignored.
 ULONGLONG ReadCapacity(const std::wstring &ini, LPCWSTR section)
