@@ -342,20 +342,40 @@ ULONGLONG StoreCapacity(LPCWSTR section)
     return wcscmp(section, L"Card") == 0 ? g_store.cardCapacity : g_store.storeCapacity;
 }
 
-bool StoreHandleIsEntry(HANDLE h, const std::wstring &device)
+namespace {
+
+bool SameText(const std::wstring &a, size_t n, const std::wstring &b)
+{
+    return a.size() >= n && b.size() >= n &&
+           CompareStringOrdinal(a.c_str(), (int)n, b.c_str(), (int)n, TRUE) == CSTR_EQUAL;
+}
+
+// How an open host handle differs from the image's entry of a device path.
+enum EntryMatch { EntryItself, EntryOther, EntryFolderOther };
+
+// With links, also a reparse point or a second name (which needs a handle that may read attributes).
+EntryMatch MatchEntry(HANDLE h, const std::wstring &device, bool links)
 {
     std::wstring final;
     BY_HANDLE_FILE_INFORMATION info = {};
-    if (!HandleFinalPath(h, final) || !GetFileInformationByHandle(h, &info))
-        return false;
+    if (!HandleFinalPath(h, final) || (links && !GetFileInformationByHandle(h, &info)))
+        return EntryFolderOther;
     std::wstring expected = g_store.imageFinal + (device == L"\\" ? L"" : device);
-    bool same = final.size() == expected.size() &&
-                CompareStringOrdinal(final.c_str(), (int)final.size(), expected.c_str(), (int)expected.size(), TRUE) ==
-                    CSTR_EQUAL;
+    size_t folder = expected.rfind(L'\\');
+    if (!SameText(final, folder + 1, expected) || final.find(L'\\', folder + 1) != std::wstring::npos)
+        return EntryFolderOther;
     // A reparse point, or a file with a second name elsewhere (a hard link), leads out.
     bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
                 (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks > 1);
-    return same && !link;
+    return final.size() == expected.size() && SameText(final, final.size(), expected) && !link ? EntryItself
+                                                                                              : EntryOther;
+}
+
+} // namespace
+
+bool StoreHandleIsEntry(HANDLE h, const std::wstring &device)
+{
+    return MatchEntry(h, device, false) == EntryItself;
 }
 
 bool StoreConfine(const std::wstring &device, bool creating)
@@ -371,11 +391,13 @@ bool StoreConfine(const std::wstring &device, bool creating)
     for (;;) {
         HANDLE h = OpenForQuestions(L"\\\\?\\" + g_store.image + (part == L"\\" ? L"" : part));
         if (h != INVALID_HANDLE_VALUE) {
-            bool itself = StoreHandleIsEntry(h, part);
+            EntryMatch match = MatchEntry(h, part, true);
             CloseHandle(h);
-            if (itself)
+            if (match == EntryItself)
                 return true;
-            SetLastError(part != device ? ERROR_PATH_NOT_FOUND : creating ? ERROR_ACCESS_DENIED : ERROR_FILE_NOT_FOUND);
+            SetLastError(part != device || match == EntryFolderOther ? ERROR_PATH_NOT_FOUND
+                         : creating                                ? ERROR_ACCESS_DENIED
+                                                                   : ERROR_FILE_NOT_FOUND);
             return false;
         }
         DWORD error = GetLastError();

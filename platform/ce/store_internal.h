@@ -20,7 +20,8 @@ bool StoreNormalise(LPCWSTR devicePath, std::wstring &device, bool allowWildcard
 // entry itself ERROR_FILE_NOT_FOUND, or ERROR_ACCESS_DENIED when the call would create it
 // (the host would put the new entry onto another one).
 bool StoreConfine(const std::wstring &device, bool creating);
-// True when an open host handle is the image's entry of this normal device path, through no link.
+// True when an open host handle (of any access) is the image's entry of this normal device path:
+// links followed on the way would have given another name.
 bool StoreHandleIsEntry(HANDLE h, const std::wstring &device);
 
 // True when the path is "\Storage Card" itself (the mount point of the card).
