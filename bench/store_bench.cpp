@@ -154,6 +154,22 @@ int wmain(int argc, wchar_t **argv)
                 (s - r) * 1000.0 / Files, rawCount, storeCount);
     }
 
+    // A question about one entry: every path is judged by its long names against the host.
+    {
+        std::vector<double> raw, store;
+        std::wstring host = L"\\\\?\\" + image + L"\\Plain\\file 04321.txt";
+        for (int i = 0; i < 1000; ++i) {
+            double start = Now();
+            GetFileAttributesW(host.c_str());
+            double middle = Now();
+            CeGetFileAttributesW(L"\\Plain\\file 04321.txt");
+            raw.push_back(middle - start);
+            store.push_back(Now() - middle);
+        }
+        wprintf(L"GetFileAttributesW of one file (median of 1000 calls, ms): raw %.4f, store %.4f\n", Median(raw),
+                Median(store));
+    }
+
     // One archive-bit change with the list holding few entries and many: the cost of a change
     // should not grow with the list.
     wprintf(L"One archive-bit change (median of 200 changes, ms) with the archive list holding:\n");

@@ -313,8 +313,15 @@ void StoreArchiveReplay(ArchiveMap &map, const std::string &text, bool atStart, 
         pos = end + 1;
         result.consumed = pos;
         if (first && readable && line.compare(0, 9, L"#archive ") == 0) {
+            // A generation that is no plain number well inside its range reads as 0 (the next
+            // list written afresh then counts on from 1 without overflowing).
             result.header = true;
-            result.generation = wcstoll(line.c_str() + 9, nullptr, 10);
+            long long generation = 0;
+            for (size_t i = 9; i < line.size() && generation >= 0; ++i)
+                generation = line[i] >= L'0' && line[i] <= L'9' && generation < (1ll << 56)
+                                 ? generation * 10 + (line[i] - L'0')
+                                 : -1;
+            result.generation = generation > 0 ? generation : 0;
             first = false;
             continue;
         }

@@ -74,7 +74,7 @@ typedef std::map<std::wstring, bool> ArchiveMap; // upper-cased device path -> a
 struct ArchiveReplay {
     size_t consumed = 0;      // bytes of complete lines read
     size_t records = 0;       // records read (valid or not)
-    long long generation = 0; // from the header; 0 for a list without one
+    long long generation = 0; // from the header; 0 for a list without one or with a damaged one
     bool header = false;
 };
 
