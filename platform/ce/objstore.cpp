@@ -357,16 +357,18 @@ enum EntryMatch { EntryItself, EntryOther, EntryFolderOther };
 EntryMatch MatchEntry(HANDLE h, const std::wstring &device, bool links)
 {
     std::wstring final;
-    BY_HANDLE_FILE_INFORMATION info = {};
-    if (!HandleFinalPath(h, final) || (links && !GetFileInformationByHandle(h, &info)))
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    FILE_STANDARD_INFO standard = {};
+    if (!HandleFinalPath(h, final) ||
+        (links && (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) ||
+                   !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))))
         return EntryFolderOther;
     std::wstring expected = g_store.imageFinal + (device == L"\\" ? L"" : device);
     size_t folder = expected.rfind(L'\\');
     if (!SameText(final, folder + 1, expected) || final.find(L'\\', folder + 1) != std::wstring::npos)
         return EntryFolderOther;
     // A reparse point, or a file with a second name elsewhere (a hard link), leads out.
-    bool link = (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) ||
-                (!(info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) && info.nNumberOfLinks > 1);
+    bool link = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || (!standard.Directory && standard.NumberOfLinks > 1);
     return final.size() == expected.size() && SameText(final, final.size(), expected) && !link ? EntryItself
                                                                                               : EntryOther;
 }
