@@ -1,9 +1,12 @@
 #!/bin/bash
 # Builds the fuzz targets natively with clang and runs each for a bounded time on its seeds.
-#   fuzz/run.sh [SECONDS-PER-TARGET]   (default 60; ctest runs a 5-second pass)
+#   fuzz/run.sh [SECONDS-PER-TARGET [KIND...]]   (default 60 and every kind; ctest runs 5-second
+#   passes). Kinds: ini kest bmp (setup's parsers), path rom archive (the object store's rules).
 # Needs clang and libclang-rt-14-dev (Debian). Corpora and findings stay in build-fuzz/.
 set -euo pipefail
 seconds=${1:-60}
+shift || true
+kinds=${*:-ini kest bmp path rom archive}
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 root=$(cd "$here/.." && pwd)
 build=${FUZZ_BUILD:-$root/build-fuzz}
@@ -20,7 +23,7 @@ cmake -S "$here" -B "$build" -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_BUILD_TYPE=Rel
 cmake --build "$build" -j"$(nproc)" >/dev/null
 
 # Seed corpora: the text seeds as they are (CR LF line ends), the pictures drawn from pixel maps.
-for kind in ini kest bmp; do
+for kind in ini kest bmp path rom archive; do
   mkdir -p "$build/corpus/$kind" "$build/seeds/$kind" "$build/findings/$kind"
 done
 for f in "$here"/seeds/ini/*.txt; do
@@ -29,11 +32,21 @@ for f in "$here"/seeds/ini/*.txt; do
 done
 for f in "$here"/seeds/kest/*.txt; do sed 's/\r$//; s/$/\r/' "$f" >"$build/seeds/kest/$(basename "$f")"; done
 for f in "$here"/seeds/bmp/*.pxm; do python3 "$root/tools/pixmap.py" "$f" "$build/seeds/bmp/$(basename "$f" .pxm).bmp"; done
+# Paths: a byte allowing wildcards, then the first line in UTF-16; archive lists: a byte for the
+# point where a second reader starts, then the list; ROM lists as they are.
+for f in "$here"/seeds/path/*.txt; do
+  python3 -c 'import sys; t=open(sys.argv[1],encoding="utf-8").readline().rstrip("\n"); sys.stdout.buffer.write(b"\x01"+t.encode("utf-16-le"))' \
+    "$f" >"$build/seeds/path/$(basename "$f")"
+done
+for f in "$here"/seeds/archive/*.txt; do { printf '\x80'; cat "$f"; } >"$build/seeds/archive/$(basename "$f")"; done
+for f in "$here"/seeds/rom/*.txt; do cp "$f" "$build/seeds/rom/"; done
 
 status=0
-for kind in ini kest bmp; do
-  log="$build/fuzz_$kind.log"
-  if "$build/fuzz_$kind" "$build/corpus/$kind" "$build/seeds/$kind" -max_total_time="$seconds" -print_final_stats=1 \
+for kind in $kinds; do
+  target=fuzz_$kind
+  case $kind in path) target=fuzz_store_path ;; rom) target=fuzz_rom_list ;; archive) target=fuzz_archive_list ;; esac
+  log="$build/$target.log"
+  if "$build/$target" "$build/corpus/$kind" "$build/seeds/$kind" -max_total_time="$seconds" -print_final_stats=1 \
        -artifact_prefix="$build/findings/$kind/" -max_len=8192 >"$log" 2>&1; then
     result=clean
   else
@@ -41,6 +54,6 @@ for kind in ini kest bmp; do
   fi
   runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
   cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 || true)
-  echo "fuzz_$kind: $runs inputs in ${seconds}s, $cov, $result"
+  echo "$target: $runs inputs in ${seconds}s, $cov, $result"
 done
 exit $status

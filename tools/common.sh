@@ -155,6 +155,10 @@ make_device() {
   fi
 }
 
+# Repeats what the object store said about the device in a program's output: why it stopped (a
+# damaged ROM list) or which device.ini values it ignored.
+say_device_messages() { grep -a '^device: ' "$1" >&2 || true; }
+
 # Starts Tarnwick from the device's image in the device's prefix.
 start_on_device() {
   local dir
@@ -185,6 +189,7 @@ start_on_device() {
     kill -0 $pid 2>/dev/null || break
     sleep 0.1
   done
+  say_device_messages "$dir/tarnwick.log"
   if [ -z "$shown" ]; then
     if ! kill -0 $pid 2>/dev/null; then
       local rc=0

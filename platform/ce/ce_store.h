@@ -15,8 +15,18 @@
 
 // Chooses the device: a host folder holding "store" (the image), "rom.txt" (the ROM list) and
 // "device.ini" (capacities). Without a call, the folder named by the environment variable
-// CE_DEVICE_DIR is used on first need. Answers FALSE when the folder has no "store".
+// CE_DEVICE_DIR is used on first need. Answers FALSE when the folder has no "store"
+// (ERROR_PATH_NOT_FOUND) or when its ROM list is there but cannot be read (ERROR_FILE_CORRUPT):
+// such a device stops, every file function then fails, and a program whose first use of the store
+// loads it from CE_DEVICE_DIR writes why to its standard error and ends with
+// CE_STORE_STOPPED_EXIT_CODE. Capacities in "device.ini" that are no whole number of bytes are
+// reported once (debug output and standard error) and ignored.
 BOOL CeStoreSetDevice(LPCWSTR hostFolder);
+
+#define CE_STORE_STOPPED_EXIT_CODE 3
+
+// Why the device cannot be used ("" when it can).
+LPCWSTR CeStoreDeviceError(void);
 
 // The device folder and image root in use ("" when none is set).
 LPCWSTR CeStoreDeviceFolder(void);

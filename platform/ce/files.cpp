@@ -4,21 +4,41 @@
 // mounted storage with a free space of its own.
 #include "store_internal.h"
 
+#include <map>
 #include <new>
 
 namespace {
 
-const DWORD kFindMagic = 0x4D4F5246; // marks a live find handle of ours
-
 struct StoreFind {
-    DWORD magic;
     HANDLE host;
-    std::wstring folder; // device folder of the entries
+    std::wstring folder;  // device folder of the entries
+    std::wstring pattern; // upper-cased last component of the pattern
+    bool marks;           // the folder holds ROM entries, archive records or the card
 };
+
+// Live find handles by their number. A number is never given out twice, so a closed or foreign
+// handle is told from every live one without touching memory it might point to.
+SRWLOCK g_findLock = SRWLOCK_INIT;
+std::map<ULONG_PTR, StoreFind *> g_finds;
+ULONG_PTR g_lastFind = 0xCE000000;
+
+// The walk behind a configured volume's use stops here (the answer is then a lower bound).
+const int kWalkDepth = 64;
+const ULONGLONG kWalkEntries = 1000000;
 
 bool IsDots(const WIN32_FIND_DATAW &d)
 {
     return wcscmp(d.cFileName, L".") == 0 || wcscmp(d.cFileName, L"..") == 0;
+}
+
+// Host entries the handheld has no name for, or that lead outside the image, enumerate as nothing:
+// "." and "..", links and other reparse points, and names ending in a blank or a dot.
+bool Unlisted(const WIN32_FIND_DATAW &d)
+{
+    if (IsDots(d) || (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
+        return true;
+    size_t n = wcsnlen(d.cFileName, MAX_PATH);
+    return n == 0 || d.cFileName[n - 1] == L' ' || d.cFileName[n - 1] == L'.';
 }
 
 std::wstring Join(const std::wstring &folder, LPCWSTR name)
@@ -26,16 +46,23 @@ std::wstring Join(const std::wstring &folder, LPCWSTR name)
     return folder == L"\\" ? folder + name : folder + L"\\" + name;
 }
 
-// The folder part of a device pattern ("\a\*.txt" -> "\a", "\*" -> "\").
-std::wstring FolderOf(const std::wstring &device)
+// Reads host entries until one the handheld shows; false at the end.
+bool NextShown(StoreFind *f, WIN32_FIND_DATAW *data, bool first)
 {
-    size_t cut = device.rfind(L'\\');
-    return cut == 0 ? std::wstring(L"\\") : device.substr(0, cut);
-}
-
-void FixUp(StoreFind *f, WIN32_FIND_DATAW *data)
-{
-    data->dwFileAttributes = StoreDeviceAttributes(Join(f->folder, data->cFileName), data->dwFileAttributes);
+    for (bool have = first; have || ::FindNextFileW(f->host, data); have = false) {
+        if (Unlisted(*data))
+            continue;
+        // The host matches patterns against short names too; the handheld only has the long one.
+        if (f->pattern != L"*" && f->pattern != L"*.*" && !StoreNameMatches(StoreUpper(data->cFileName), f->pattern))
+            continue;
+        data->cAlternateFileName[0] = 0;
+        // Only folders that hold marked entries cost a lookup per entry.
+        DWORD host = data->dwFileAttributes;
+        data->dwFileAttributes = f->marks ? StoreDeviceAttributes(Join(f->folder, data->cFileName), host)
+                                          : host & ~(FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE | FILE_ATTRIBUTE_TEMPORARY);
+        return true;
+    }
+    return false;
 }
 
 bool HostIsFolder(const std::wstring &host)
@@ -55,13 +82,15 @@ bool Unchangeable(const std::wstring &device, bool wholeTree)
     return false;
 }
 
-bool MapBoth(LPCWSTR path, std::wstring &device, std::wstring &host)
+// A device path, its host path, and the check that the host entry is the one its names say.
+bool MapBoth(LPCWSTR path, std::wstring &device, std::wstring &host, bool creating = false)
 {
-    return StoreNormalise(path, device) && StoreMap(device.c_str(), host);
+    return StoreNormalise(path, device) && StoreMap(device.c_str(), host) && StoreConfine(device, creating);
 }
 
-// Total bytes of the files at and below a host folder.
-ULONGLONG HostTreeBytes(const std::wstring &host)
+// Total bytes of the files at and below a host folder. Links are not followed, and the walk is
+// bounded in depth and in entries.
+ULONGLONG HostTreeBytes(const std::wstring &host, int depth, ULONGLONG &budget)
 {
     ULONGLONG total = 0;
     WIN32_FIND_DATAW d;
@@ -69,15 +98,43 @@ ULONGLONG HostTreeBytes(const std::wstring &host)
     if (h == INVALID_HANDLE_VALUE)
         return 0;
     do {
-        if (IsDots(d))
+        if (IsDots(d) || (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT))
             continue;
-        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-            total += HostTreeBytes(host + L"\\" + d.cFileName);
-        else
+        if (budget == 0)
+            break;
+        --budget;
+        if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+            if (depth < kWalkDepth)
+                total += HostTreeBytes(host + L"\\" + d.cFileName, depth + 1, budget);
+        } else {
             total += ((ULONGLONG)d.nFileSizeHigh << 32) | d.nFileSizeLow;
+        }
     } while (::FindNextFileW(h, &d));
     ::FindClose(h);
     return total;
+}
+
+ULONGLONG HostTreeBytes(const std::wstring &host)
+{
+    ULONGLONG budget = kWalkEntries;
+    return HostTreeBytes(host, 0, budget);
+}
+
+// The live find of a handle, with the lock held shared until ReleaseFind; null for any other.
+StoreFind *AcquireFind(HANDLE find)
+{
+    AcquireSRWLockShared(&g_findLock);
+    auto it = g_finds.find((ULONG_PTR)find);
+    if (it != g_finds.end())
+        return it->second;
+    ReleaseSRWLockShared(&g_findLock);
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+void ReleaseFind()
+{
+    ReleaseSRWLockShared(&g_findLock);
 }
 
 } // namespace
@@ -95,57 +152,64 @@ HANDLE CeFindFirstFileW(LPCWSTR pattern, LPWIN32_FIND_DATAW data)
         SetLastError(ERROR_NO_MORE_FILES);
         return INVALID_HANDLE_VALUE;
     }
-    std::wstring folder = FolderOf(device);
+    std::wstring folder = StoreFolderOf(device);
     std::wstring hostFolder;
     StoreMap(folder.c_str(), hostFolder);
-
-    HANDLE h = ::FindFirstFileW(host.c_str(), data);
-    while (h != INVALID_HANDLE_VALUE && IsDots(*data)) {
-        if (!::FindNextFileW(h, data)) {
-            ::FindClose(h);
-            h = INVALID_HANDLE_VALUE;
-        }
-    }
-    if (h == INVALID_HANDLE_VALUE) {
-        SetLastError(HostIsFolder(hostFolder) ? ERROR_NO_MORE_FILES : ERROR_PATH_NOT_FOUND);
+    if (!StoreConfine(folder, false)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
         return INVALID_HANDLE_VALUE;
     }
-    StoreFind *f = new (std::nothrow) StoreFind{kFindMagic, h, folder};
+    StoreArchiveRefresh();
+
+    StoreFind *f = new (std::nothrow) StoreFind{INVALID_HANDLE_VALUE, folder, StoreUpper(device.substr(device.rfind(L'\\') + 1)),
+                                                folder == L"\\" || StoreRomBelow(folder) || StoreArchiveBelow(folder)};
     if (!f) {
-        ::FindClose(h);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return INVALID_HANDLE_VALUE;
     }
-    FixUp(f, data);
-    return (HANDLE)f;
+    f->host = ::FindFirstFileW(host.c_str(), data);
+    if (f->host == INVALID_HANDLE_VALUE || !NextShown(f, data, true)) {
+        if (f->host != INVALID_HANDLE_VALUE)
+            ::FindClose(f->host);
+        delete f;
+        SetLastError(HostIsFolder(hostFolder) ? ERROR_NO_MORE_FILES : ERROR_PATH_NOT_FOUND);
+        return INVALID_HANDLE_VALUE;
+    }
+    AcquireSRWLockExclusive(&g_findLock);
+    g_lastFind += 4;
+    ULONG_PTR id = g_lastFind;
+    g_finds[id] = f;
+    ReleaseSRWLockExclusive(&g_findLock);
+    return (HANDLE)id;
 }
 
 BOOL CeFindNextFileW(HANDLE find, LPWIN32_FIND_DATAW data)
 {
-    StoreFind *f = (StoreFind *)find;
-    if (!f || find == INVALID_HANDLE_VALUE || f->magic != kFindMagic || !data) {
-        SetLastError(ERROR_INVALID_HANDLE);
+    StoreFind *f = AcquireFind(find);
+    if (!f)
         return FALSE;
-    }
-    do {
-        if (!::FindNextFileW(f->host, data)) {
-            SetLastError(ERROR_NO_MORE_FILES);
-            return FALSE;
-        }
-    } while (IsDots(*data));
-    FixUp(f, data);
-    return TRUE;
+    BOOL found = FALSE;
+    if (!data)
+        SetLastError(ERROR_INVALID_PARAMETER);
+    else if (!(found = NextShown(f, data, false)))
+        SetLastError(ERROR_NO_MORE_FILES);
+    ReleaseFind();
+    return found;
 }
 
 BOOL CeFindClose(HANDLE find)
 {
-    StoreFind *f = (StoreFind *)find;
-    if (!f || find == INVALID_HANDLE_VALUE || f->magic != kFindMagic) {
+    AcquireSRWLockExclusive(&g_findLock);
+    auto it = g_finds.find((ULONG_PTR)find);
+    StoreFind *f = it == g_finds.end() ? nullptr : it->second;
+    if (f)
+        g_finds.erase(it);
+    ReleaseSRWLockExclusive(&g_findLock);
+    if (!f) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
     }
     ::FindClose(f->host);
-    f->magic = 0;
     delete f;
     return TRUE;
 }
@@ -160,6 +224,7 @@ DWORD CeGetFileAttributesW(LPCWSTR path)
     DWORD a = ::GetFileAttributesW(host.c_str());
     if (a == INVALID_FILE_ATTRIBUTES)
         return a;
+    StoreArchiveRefresh();
     return StoreDeviceAttributes(device, a);
 }
 
@@ -174,28 +239,34 @@ BOOL CeSetFileAttributesW(LPCWSTR path, DWORD attributes)
     DWORD before = ::GetFileAttributesW(host.c_str());
     if (!::SetFileAttributesW(host.c_str(), attributes ? attributes : FILE_ATTRIBUTE_NORMAL))
         return FALSE;
-    StoreArchiveSet(device, before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY),
-                    (attributes & FILE_ATTRIBUTE_ARCHIVE) != 0);
+    if (!StoreArchiveSet(device, before != INVALID_FILE_ATTRIBUTES && (before & FILE_ATTRIBUTE_DIRECTORY),
+                         (attributes & FILE_ATTRIBUTE_ARCHIVE) != 0)) {
+        // Without its record the change is not made at all.
+        DWORD error = GetLastError();
+        if (before != INVALID_FILE_ATTRIBUTES)
+            ::SetFileAttributesW(host.c_str(), before & ~FILE_ATTRIBUTE_DIRECTORY);
+        SetLastError(error);
+        return FALSE;
+    }
     return TRUE;
 }
 
 BOOL CeCopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
 {
     std::wstring fromDev, fromHost, toDev, toHost;
-    if (!MapBoth(from, fromDev, fromHost) || !MapBoth(to, toDev, toHost))
+    if (!MapBoth(from, fromDev, fromHost) || !MapBoth(to, toDev, toHost, true))
         return FALSE;
     if (Unchangeable(toDev, false))
         return FALSE;
     if (!::CopyFileW(fromHost.c_str(), toHost.c_str(), failIfExists))
         return FALSE;
-    StoreArchiveCarry(fromDev, toDev, true); // the copy takes the source's attributes
-    return TRUE;
+    return StoreArchiveCarry(fromDev, toDev, true); // the copy takes the source's attributes
 }
 
 BOOL CeMoveFileW(LPCWSTR from, LPCWSTR to)
 {
     std::wstring fromDev, fromHost, toDev, toHost;
-    if (!MapBoth(from, fromDev, fromHost) || !MapBoth(to, toDev, toHost))
+    if (!MapBoth(from, fromDev, fromHost) || !MapBoth(to, toDev, toHost, true))
         return FALSE;
     if (Unchangeable(fromDev, true) || Unchangeable(toDev, false))
         return FALSE;
@@ -208,8 +279,7 @@ BOOL CeMoveFileW(LPCWSTR from, LPCWSTR to)
     }
     if (!::MoveFileExW(fromHost.c_str(), toHost.c_str(), MOVEFILE_COPY_ALLOWED))
         return FALSE;
-    StoreArchiveCarry(fromDev, toDev, false);
-    return TRUE;
+    return StoreArchiveCarry(fromDev, toDev, false);
 }
 
 BOOL CeDeleteFileW(LPCWSTR path)
@@ -219,14 +289,13 @@ BOOL CeDeleteFileW(LPCWSTR path)
         return FALSE;
     if (!::DeleteFileW(host.c_str()))
         return FALSE;
-    StoreArchiveForget(device);
-    return TRUE;
+    return StoreArchiveForget(device);
 }
 
 BOOL CeCreateDirectoryW(LPCWSTR path, LPSECURITY_ATTRIBUTES security)
 {
     std::wstring device, host;
-    if (!MapBoth(path, device, host))
+    if (!MapBoth(path, device, host, true))
         return FALSE;
     if (device == L"\\" || CeStoreRomFlags(device.c_str())) {
         SetLastError(ERROR_ALREADY_EXISTS);
@@ -242,8 +311,7 @@ BOOL CeRemoveDirectoryW(LPCWSTR path)
         return FALSE;
     if (!::RemoveDirectoryW(host.c_str()))
         return FALSE;
-    StoreArchiveForget(device);
-    return TRUE;
+    return StoreArchiveForget(device);
 }
 
 BOOL CeGetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller, PULARGE_INTEGER total,
@@ -270,7 +338,7 @@ BOOL CeGetDiskFreeSpaceExW(LPCWSTR path, PULARGE_INTEGER freeToCaller, PULARGE_I
         if (!card) {
             std::wstring cardHost;
             StoreMap(L"\\Storage Card", cardHost);
-            ULONGLONG onCard = HostTreeBytes(cardHost);
+            ULONGLONG onCard = StoreConfine(L"\\Storage Card", false) ? HostTreeBytes(cardHost) : 0;
             used = used > onCard ? used - onCard : 0;
         }
         size.QuadPart = capacity;
@@ -292,14 +360,37 @@ HANDLE CeCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBU
                      DWORD disposition, DWORD flags, HANDLE templateFile)
 {
     std::wstring device, host;
-    if (!MapBoth(path, device, host))
+    bool creates = disposition == CREATE_NEW || disposition == CREATE_ALWAYS || disposition == OPEN_ALWAYS;
+    if (!MapBoth(path, device, host, creates))
         return INVALID_HANDLE_VALUE;
-    bool writes = (access & (GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE)) ||
-                  disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
-    if (writes && Unchangeable(device, false))
+    // Only reading leaves an entry as it is: every other right (writing data, attributes, times,
+    // extended attributes, security, deleting, or the most the host grants) and deletion on close
+    // could change it.
+    const DWORD reading = GENERIC_READ | GENERIC_EXECUTE | FILE_READ_DATA | FILE_READ_EA | FILE_READ_ATTRIBUTES |
+                          FILE_EXECUTE | READ_CONTROL | SYNCHRONIZE;
+    bool changes = (access & ~reading) || (flags & FILE_FLAG_DELETE_ON_CLOSE) || disposition == CREATE_ALWAYS ||
+                   disposition == TRUNCATE_EXISTING;
+    bool absent = ::GetFileAttributesW(host.c_str()) == INVALID_FILE_ATTRIBUTES;
+    if ((changes || (creates && absent)) && Unchangeable(device, false))
         return INVALID_HANDLE_VALUE;
     HANDLE h = ::CreateFileW(host.c_str(), access, share, security, disposition, flags, templateFile);
-    if (h != INVALID_HANDLE_VALUE && writes)
-        StoreArchiveForget(device); // a written file is archived again
+    if (h == INVALID_HANDLE_VALUE)
+        return h;
+    DWORD opened = GetLastError(); // ERROR_ALREADY_EXISTS for an entry that was there
+    // What was opened must still be the entry itself, inside the image.
+    if (!StoreHandleIsEntry(h, device)) {
+        CloseHandle(h);
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
+    bool writes = (access & (GENERIC_WRITE | GENERIC_ALL | MAXIMUM_ALLOWED | FILE_WRITE_DATA | FILE_APPEND_DATA | DELETE)) ||
+                  disposition == CREATE_ALWAYS || disposition == TRUNCATE_EXISTING;
+    if (writes && !StoreArchiveForget(device)) { // a written file is archived again
+        DWORD error = GetLastError();
+        CloseHandle(h);
+        SetLastError(error);
+        return INVALID_HANDLE_VALUE;
+    }
+    SetLastError(opened);
     return h;
 }

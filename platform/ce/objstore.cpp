@@ -4,23 +4,28 @@
 
 #include <strsafe.h>
 
-#include <map>
 #include <mutex>
-#include <vector>
 
 namespace {
 
 // Process-wide state of the store: set once (or by a test between tests), then only read.
 struct StoreState {
-    std::wstring device;   // host folder of the device
-    std::wstring image;    // host folder of "\" (device\store)
-    std::map<std::wstring, DWORD> rom; // upper-cased device path -> ROM flags
+    std::wstring device;     // host folder of the device
+    std::wstring image;      // host folder of "\" (device\store)
+    std::wstring imageFinal; // the image as the host names it with links resolved ("\\?\..." form)
+    RomTable rom;            // upper-cased device path -> ROM flags
+    ULONGLONG storeCapacity = 0, cardCapacity = 0;
+    std::wstring problem;    // why the device cannot be used, when it cannot
     bool loaded = false;
 };
 StoreState g_store;
 std::once_flag g_envOnce;
 
 const wchar_t kCardRoot[] = L"\\STORAGE CARD";
+// A ROM list beyond this size is no ROM list (and is not read into memory).
+const size_t kRomListLimit = 16 * 1024 * 1024;
+// The largest capacity taken: it still fits every signed 64-bit count of bytes.
+const ULONGLONG kCapacityLimit = 0x7FFFFFFFFFFFFFFFull;
 
 std::wstring StripTrailingSlashes(std::wstring p)
 {
@@ -29,28 +34,115 @@ std::wstring StripTrailingSlashes(std::wstring p)
     return p;
 }
 
-// Reads "rom.txt": one entry per line, "module <path>" or "file <path>"; '#' starts a comment.
-void LoadRomList(const std::wstring &folder)
+std::wstring SystemText(DWORD error)
 {
-    g_store.rom.clear();
-    std::vector<std::wstring> lines;
-    StoreReadLines(folder + L"\\rom.txt", lines);
-    for (const std::wstring &line : lines) {
-        if (line.empty() || line[0] == L'#')
-            continue;
-        size_t blank = line.find(L' ');
-        if (blank == std::wstring::npos)
-            continue;
-        std::wstring kind = line.substr(0, blank), path = line.substr(blank + 1);
-        std::wstring normal;
-        DWORD flags = FILE_ATTRIBUTE_INROM;
-        if (kind == L"module")
-            flags |= FILE_ATTRIBUTE_ROMMODULE;
-        else if (kind != L"file")
-            continue;
-        if (StoreNormalise(path.c_str(), normal))
-            g_store.rom[StoreUpper(normal)] = flags;
+    wchar_t text[256] = L"";
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0, text,
+                             ARRAYSIZE(text), nullptr);
+    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ' || text[n - 1] == L'.'))
+        text[--n] = 0;
+    wchar_t line[320];
+    StringCchPrintfW(line, ARRAYSIZE(line), n ? L"error %lu: %ls" : L"error %lu", error, text);
+    return line;
+}
+
+// Reads "rom.txt". A device without one has nothing in ROM; a list that is there but cannot be
+// read, or is no UTF-8 text, stops the device (false, with the problem set): a guess would leave
+// ROM entries unprotected.
+bool ReadRomList(const std::wstring &folder, RomTable &rom, std::wstring &problem)
+{
+    rom.clear();
+    std::wstring path = folder + L"\\rom.txt";
+    std::string bytes;
+    std::wstring reason;
+    if (!StoreReadFile(path, bytes, kRomListLimit)) {
+        DWORD error = GetLastError();
+        if (error == ERROR_FILE_NOT_FOUND)
+            return true;
+        reason = error == ERROR_FILE_TOO_LARGE ? L"it is larger than 16 MB" : SystemText(error);
+    } else if (StoreParseRomList(bytes, rom, reason)) {
+        return true;
     }
+    rom.clear();
+    problem = L"the ROM list " + path + L" cannot be read (" + reason +
+              L"); the device stops and its programs do not start until the list is mended";
+    return false;
+}
+
+bool LoadRomList(const std::wstring &folder)
+{
+    return ReadRomList(folder, g_store.rom, g_store.problem);
+}
+
+// A program started on a device whose ROM list is damaged ends before it shows anything, as a
+// handheld with a damaged ROM starts no programs. (The device itself is loaded on first need.)
+bool StopOnDamagedRomList()
+{
+    wchar_t folder[MAX_PATH];
+    DWORD n = GetEnvironmentVariableW(L"CE_DEVICE_DIR", folder, MAX_PATH);
+    RomTable rom;
+    std::wstring problem;
+    if (n > 0 && n < MAX_PATH && !ReadRomList(StripTrailingSlashes(folder), rom, problem)) {
+        StoreReport(problem);
+        ExitProcess(CE_STORE_STOPPED_EXIT_CODE);
+    }
+    return true;
+}
+const bool g_checkedAtStart = StopOnDamagedRomList();
+
+// One capacity of "device.ini": a whole number of bytes. Anything else is reported and ignored.
+ULONGLONG ReadCapacity(const std::wstring &ini, LPCWSTR section)
+{
+    wchar_t text[64] = L"";
+    DWORD n = GetPrivateProfileStringW(section, L"Capacity", L"", text, ARRAYSIZE(text), ini.c_str());
+    std::wstring value(text, n);
+    while (!value.empty() && (value.back() == L' ' || value.back() == L'\t'))
+        value.pop_back();
+    if (value.empty())
+        return 0;
+    ULONGLONG capacity = 0;
+    bool good = n < ARRAYSIZE(text) - 2; // a value the buffer cut is no number we know
+    for (wchar_t c : value) {
+        if (c < L'0' || c > L'9' || capacity > (kCapacityLimit - (c - L'0')) / 10) {
+            good = false;
+            break;
+        }
+        capacity = capacity * 10 + (c - L'0');
+    }
+    if (good && capacity > 0)
+        return capacity;
+    wchar_t line[400];
+    StringCchPrintfW(line, ARRAYSIZE(line),
+                     L"device.ini [%ls] Capacity=%ls%ls is no capacity (a whole number of bytes from 1 to %llu); it is "
+                     L"ignored and the %ls reports its host's free space",
+                     section, value.c_str(), good ? L"" : (n >= ARRAYSIZE(text) - 2 ? L"..." : L""), kCapacityLimit,
+                     wcscmp(section, L"Card") == 0 ? L"card" : L"store");
+    StoreReport(line);
+    return 0;
+}
+
+// The host's name of an open entry with every link resolved.
+bool HandleFinalPath(HANDLE h, std::wstring &path)
+{
+    std::wstring buffer(MAX_PATH, L'\0');
+    for (int tries = 0; tries < 3; ++tries) {
+        DWORD n = GetFinalPathNameByHandleW(h, &buffer[0], (DWORD)buffer.size(), FILE_NAME_NORMALIZED);
+        if (n == 0)
+            return false;
+        if (n < buffer.size()) {
+            path.assign(buffer.c_str(), n);
+            return true;
+        }
+        buffer.assign(n + 1, L'\0');
+    }
+    return false;
+}
+
+// Opens an entry (file or folder) for nothing but questions about it.
+HANDLE OpenForQuestions(const std::wstring &host)
+{
+    return ::CreateFileW(host.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                         OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
 }
 
 BOOL SetDevice(LPCWSTR hostFolder);
@@ -59,8 +151,11 @@ void LoadFromEnvironment()
 {
     wchar_t folder[MAX_PATH];
     DWORD n = GetEnvironmentVariableW(L"CE_DEVICE_DIR", folder, MAX_PATH);
-    if (n > 0 && n < MAX_PATH)
-        SetDevice(folder);
+    if (n > 0 && n < MAX_PATH && !SetDevice(folder) && !g_store.problem.empty()) {
+        // A program started on a device that cannot be used does not start at all.
+        StoreReport(g_store.problem);
+        ExitProcess(CE_STORE_STOPPED_EXIT_CODE);
+    }
 }
 
 void EnsureLoaded()
@@ -74,18 +169,38 @@ BOOL SetDevice(LPCWSTR hostFolder)
     g_store = StoreState();
     g_store.loaded = true;
     StoreArchiveLoad(L"");
-    if (!hostFolder || !*hostFolder)
+    if (!hostFolder || !*hostFolder) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
+    }
     std::wstring folder = StripTrailingSlashes(hostFolder);
     if (folder.compare(0, 4, L"\\\\?\\") == 0)
         folder.erase(0, 4);
     std::wstring image = folder + L"\\store";
     DWORD attrs = ::GetFileAttributesW(image.c_str());
-    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY))
+    if (attrs == INVALID_FILE_ATTRIBUTES || !(attrs & FILE_ATTRIBUTE_DIRECTORY)) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
         return FALSE;
+    }
+    HANDLE h = OpenForQuestions(L"\\\\?\\" + image);
+    std::wstring imageFinal;
+    bool named = h != INVALID_HANDLE_VALUE && HandleFinalPath(h, imageFinal);
+    if (h != INVALID_HANDLE_VALUE)
+        CloseHandle(h);
+    if (!named) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return FALSE;
+    }
+    if (!LoadRomList(folder)) {
+        SetLastError(ERROR_FILE_CORRUPT);
+        return FALSE;
+    }
     g_store.device = folder;
     g_store.image = image;
-    LoadRomList(folder);
+    g_store.imageFinal = StripTrailingSlashes(imageFinal);
+    std::wstring ini = folder + L"\\device.ini";
+    g_store.storeCapacity = ReadCapacity(ini, L"Store");
+    g_store.cardCapacity = ReadCapacity(ini, L"Card");
     StoreArchiveLoad(folder);
     return TRUE;
 }
@@ -96,6 +211,12 @@ BOOL CeStoreSetDevice(LPCWSTR hostFolder)
 {
     std::call_once(g_envOnce, [] {}); // an explicit choice wins over the environment
     return SetDevice(hostFolder);
+}
+
+LPCWSTR CeStoreDeviceError(void)
+{
+    EnsureLoaded();
+    return g_store.problem.c_str();
 }
 
 LPCWSTR CeStoreDeviceFolder(void)
@@ -116,43 +237,16 @@ bool StoreNormalise(LPCWSTR devicePath, std::wstring &device, bool allowWildcard
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    size_t len = 0;
-    if (FAILED(StringCchLengthW(devicePath, MAX_PATH, &len))) {
+    switch (StoreCheckPath(devicePath, allowWildcards, device)) {
+    case PathGood:
+        return true;
+    case PathTooLong:
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return false;
-    }
-    // Absolute device paths only: no drive letters, no "\\host\share", no relative names.
-    if (len == 0 || devicePath[0] != L'\\' || (len > 1 && devicePath[1] == L'\\')) {
+    default:
         SetLastError(ERROR_INVALID_NAME);
         return false;
     }
-    std::wstring path(devicePath, len);
-    if (path.size() > 1 && path.back() == L'\\')
-        path.pop_back();
-    // Walk the components: none empty, none "." or "..", no characters a name cannot hold.
-    size_t start = 1;
-    while (start <= path.size() && path.size() > 1) {
-        size_t end = path.find(L'\\', start);
-        if (end == std::wstring::npos)
-            end = path.size();
-        std::wstring part = path.substr(start, end - start);
-        bool last = end == path.size();
-        if (part.empty() || part == L"." || part == L"..") {
-            SetLastError(ERROR_INVALID_NAME);
-            return false;
-        }
-        for (wchar_t c : part) {
-            bool wild = c == L'*' || c == L'?';
-            if (c < 32 || c == L':' || c == L'/' || c == L'<' || c == L'>' || c == L'"' || c == L'|' ||
-                (wild && !(allowWildcards && last))) {
-                SetLastError(ERROR_INVALID_NAME);
-                return false;
-            }
-        }
-        start = end + 1;
-    }
-    device = path;
-    return true;
 }
 
 bool StoreMap(LPCWSTR devicePath, std::wstring &host, bool allowWildcards)
@@ -222,8 +316,7 @@ DWORD CeStoreRomFlags(LPCWSTR devicePath)
     if (!StoreNormalise(devicePath, device))
         return 0;
     EnsureLoaded();
-    auto it = g_store.rom.find(StoreUpper(device));
-    return it == g_store.rom.end() ? 0 : it->second;
+    return StoreRomFlagsOf(g_store.rom, StoreUpper(device));
 }
 
 bool StoreIsCardRoot(const std::wstring &device)
@@ -234,29 +327,91 @@ bool StoreIsCardRoot(const std::wstring &device)
 bool StoreIsOnCard(const std::wstring &device)
 {
     std::wstring u = StoreUpper(device);
-    size_t n = wcslen(kCardRoot);
-    return u.compare(0, n, kCardRoot) == 0 && (u.size() == n || u[n] == L'\\');
+    return u == kCardRoot || StoreIsBelow(u, kCardRoot);
 }
 
 bool StoreRomBelow(const std::wstring &device)
 {
     EnsureLoaded();
-    std::wstring prefix = StoreUpper(device);
-    if (prefix != L"\\")
-        prefix += L'\\';
-    auto it = g_store.rom.lower_bound(prefix);
-    return it != g_store.rom.end() && it->first.compare(0, prefix.size(), prefix) == 0;
+    return StoreRomBelowOf(g_store.rom, StoreUpper(device));
 }
 
 ULONGLONG StoreCapacity(LPCWSTR section)
 {
     EnsureLoaded();
-    if (g_store.device.empty())
-        return 0;
-    std::wstring ini = g_store.device + L"\\device.ini";
-    wchar_t text[32] = L"";
-    GetPrivateProfileStringW(section, L"Capacity", L"", text, ARRAYSIZE(text), ini.c_str());
-    return wcstoull(text, nullptr, 10);
+    return wcscmp(section, L"Card") == 0 ? g_store.cardCapacity : g_store.storeCapacity;
+}
+
+namespace {
+
+bool SameText(const std::wstring &a, size_t n, const std::wstring &b)
+{
+    return a.size() >= n && b.size() >= n &&
+           CompareStringOrdinal(a.c_str(), (int)n, b.c_str(), (int)n, TRUE) == CSTR_EQUAL;
+}
+
+// How an open host handle differs from the image's entry of a device path.
+enum EntryMatch { EntryItself, EntryOther, EntryFolderOther };
+
+// With links, also a reparse point or a second name (which needs a handle that may read attributes).
+EntryMatch MatchEntry(HANDLE h, const std::wstring &device, bool links)
+{
+    std::wstring final;
+    FILE_ATTRIBUTE_TAG_INFO tag = {};
+    FILE_STANDARD_INFO standard = {};
+    if (!HandleFinalPath(h, final) ||
+        (links && (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) ||
+                   !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))))
+        return EntryFolderOther;
+    std::wstring expected = g_store.imageFinal + (device == L"\\" ? L"" : device);
+    size_t folder = expected.rfind(L'\\');
+    if (!SameText(final, folder + 1, expected) || final.find(L'\\', folder + 1) != std::wstring::npos)
+        return EntryFolderOther;
+    // A reparse point, or a file with a second name elsewhere (a hard link), leads out.
+    bool link = (tag.FileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) || (!standard.Directory && standard.NumberOfLinks > 1);
+    return final.size() == expected.size() && SameText(final, final.size(), expected) && !link ? EntryItself
+                                                                                              : EntryOther;
+}
+
+} // namespace
+
+bool StoreHandleIsEntry(HANDLE h, const std::wstring &device)
+{
+    return MatchEntry(h, device, false) == EntryItself;
+}
+
+bool StoreConfine(const std::wstring &device, bool creating)
+{
+    EnsureLoaded();
+    if (g_store.image.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    // From the entry up to the deepest part that exists: that part must be the image's entry of
+    // exactly these names. The host would also take short names and follow links.
+    std::wstring part = device;
+    for (;;) {
+        HANDLE h = OpenForQuestions(L"\\\\?\\" + g_store.image + (part == L"\\" ? L"" : part));
+        if (h != INVALID_HANDLE_VALUE) {
+            EntryMatch match = MatchEntry(h, part, true);
+            CloseHandle(h);
+            if (match == EntryItself)
+                return true;
+            SetLastError(part != device || match == EntryFolderOther ? ERROR_PATH_NOT_FOUND
+                         : creating                                ? ERROR_ACCESS_DENIED
+                                                                   : ERROR_FILE_NOT_FOUND);
+            return false;
+        }
+        DWORD error = GetLastError();
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND && error != ERROR_DIRECTORY &&
+            error != ERROR_INVALID_NAME)
+            return false; // the host cannot say what the path names: nothing is done through it
+        if (part == L"\\") {
+            SetLastError(ERROR_PATH_NOT_FOUND);
+            return false;
+        }
+        part = StoreFolderOf(part);
+    }
 }
 
 DWORD StoreDeviceAttributes(const std::wstring &device, DWORD hostAttributes)
@@ -286,34 +441,47 @@ DWORD CeGetModuleFileNameW(HMODULE module, LPWSTR name, DWORD cchName)
     return (DWORD)wcslen(name);
 }
 
-bool StoreReadLines(const std::wstring &hostPath, std::vector<std::wstring> &lines)
+void StoreReport(const std::wstring &text)
 {
-    lines.clear();
+    std::wstring line = L"device: " + text + L"\r\n";
+    ::OutputDebugStringW(line.c_str());
+    std::string bytes = StoreEncodeUtf8(line);
+    DWORD written;
+    HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err && err != INVALID_HANDLE_VALUE)
+        WriteFile(err, bytes.data(), (DWORD)bytes.size(), &written, nullptr);
+}
+
+bool StoreReadFile(const std::wstring &hostPath, std::string &bytes, size_t limit)
+{
+    bytes.clear();
     HANDLE h = ::CreateFileW(hostPath.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
+    if (h == INVALID_HANDLE_VALUE) {
+        if (GetLastError() == ERROR_PATH_NOT_FOUND)
+            SetLastError(ERROR_FILE_NOT_FOUND);
         return false;
-    std::string bytes;
-    char chunk[4096];
-    DWORD got = 0;
-    while (::ReadFile(h, chunk, sizeof chunk, &got, nullptr) && got > 0)
-        bytes.append(chunk, got);
-    ::CloseHandle(h);
-    int n = MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), nullptr, 0);
-    std::wstring text(n, L'\0');
-    if (n > 0)
-        MultiByteToWideChar(CP_UTF8, 0, bytes.data(), (int)bytes.size(), &text[0], n);
-    size_t pos = 0;
-    while (pos < text.size()) {
-        size_t end = text.find(L'\n', pos);
-        if (end == std::wstring::npos)
-            end = text.size();
-        std::wstring line = text.substr(pos, end - pos);
-        if (!line.empty() && line.back() == L'\r')
-            line.pop_back();
-        lines.push_back(line);
-        pos = end + 1;
     }
-    return true;
+    char chunk[65536];
+    DWORD got = 0;
+    bool good = true;
+    for (;;) {
+        if (!::ReadFile(h, chunk, sizeof chunk, &got, nullptr)) {
+            good = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        if (bytes.size() + got > limit) {
+            SetLastError(ERROR_FILE_TOO_LARGE);
+            good = false;
+            break;
+        }
+        bytes.append(chunk, got);
+    }
+    DWORD error = GetLastError();
+    ::CloseHandle(h);
+    SetLastError(error);
+    return good;
 }
 
 std::wstring StoreUpper(const std::wstring &s)

@@ -21,7 +21,9 @@ void RemoveTree(const std::wstring &path)
                 continue;
             std::wstring child = path + L"\\" + d.cFileName;
             SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+            if (d.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) // a link goes, not what it leads to
+                RemoveDirectoryW(child.c_str()) || DeleteFileW(child.c_str());
+            else if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
                 RemoveTree(child);
             else
                 DeleteFileW(child.c_str());
