@@ -5,6 +5,7 @@
 #include <strsafe.h>
 
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -121,21 +122,31 @@ ULONGLONG ReadCapacity(const std::wstring &ini, LPCWSTR section)
     return 0;
 }
 
-// The host's name of an open entry with every link resolved.
-bool HandleFinalPath(HANDLE h, std::wstring &path)
+// The host's name of an open entry with every link resolved. `volume` ("\\?\Z:") stands in
+// front of a name the host gives without its drive.
+bool HandleFinalPath(HANDLE h, std::wstring &path, const std::wstring &volume = std::wstring())
 {
     std::wstring buffer(MAX_PATH, L'\0');
     for (int tries = 0; tries < 3; ++tries) {
         DWORD n = GetFinalPathNameByHandleW(h, &buffer[0], (DWORD)buffer.size(), FILE_NAME_NORMALIZED);
         if (n == 0)
-            return false;
+            break;
         if (n < buffer.size()) {
             path.assign(buffer.c_str(), n);
             return true;
         }
         buffer.assign(n + 1, L'\0');
     }
-    return false;
+    // The host answers ERROR_MORE_DATA for any name of MAX_PATH or more, whatever the buffer; the
+    // file's own name (links resolved as well, without the drive) has no such limit.
+    if (GetLastError() != ERROR_MORE_DATA || volume.empty())
+        return false;
+    std::vector<BYTE> info(sizeof(FILE_NAME_INFO) + 32768 * sizeof(wchar_t));
+    FILE_NAME_INFO *name = (FILE_NAME_INFO *)info.data();
+    if (!GetFileInformationByHandleEx(h, FileNameInfo, name, (DWORD)info.size()))
+        return false;
+    path = volume + std::wstring(name->FileName, name->FileNameLength / sizeof(wchar_t));
+    return true;
 }
 
 // Opens an entry (file or folder) for nothing but questions about it.
@@ -359,7 +370,9 @@ EntryMatch MatchEntry(HANDLE h, const std::wstring &device, bool links)
     std::wstring final;
     FILE_ATTRIBUTE_TAG_INFO tag = {};
     FILE_STANDARD_INFO standard = {};
-    if (!HandleFinalPath(h, final) ||
+    // The image's own name is short: its drive serves for the deep names the host gives without.
+    std::wstring volume = g_store.imageFinal.substr(0, g_store.imageFinal.find(L'\\', 4));
+    if (!HandleFinalPath(h, final, volume) ||
         (links && (!GetFileInformationByHandleEx(h, FileAttributeTagInfo, &tag, sizeof tag) ||
                    !GetFileInformationByHandleEx(h, FileStandardInfo, &standard, sizeof standard))))
         return EntryFolderOther;
