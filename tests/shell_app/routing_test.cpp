@@ -129,8 +129,15 @@ TEST_F(RoutingTest, DialogCommandsSetTheFlagsOfTheirDialogs)
     Command(IDM_RENAME);
     EXPECT_FALSE(NewFolderMode);
     PropertiesFromFind = true;
+    DialogScript script;
+    script.answers.resize(1);
+    script.answers[0].button = IDCANCEL;
+    BeginDialogScript(script);
     Command(IDM_PROPERTIES);
+    EndDialogScript();
     EXPECT_FALSE(PropertiesFromFind);
+    ASSERT_EQ(1u, script.seen.size());
+    EXPECT_EQ(L"Properties", script.seen[0].caption);
 }
 
 TEST_F(RoutingTest, MenuCommandsOpenTheirDialogsAndExitEnds)
