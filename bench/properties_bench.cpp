@@ -41,7 +41,7 @@ double Median(std::vector<double> values)
 }
 
 struct Totals {
-    DWORD files = 0, folders = 0;
+    DWORD files = 0, folders = 0, romFiles = 0;
     ULONGLONG bytes = 0, romBytes = 0;
 };
 
@@ -103,8 +103,10 @@ void Walk(const std::wstring &folder, Totals &totals)
             ULONGLONG size = ((ULONGLONG)entry.nFileSizeHigh << 32) | entry.nFileSizeLow;
             ++totals.files;
             totals.bytes += size;
-            if (entry.dwFileAttributes & (FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE))
+            if (entry.dwFileAttributes & (FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE)) {
                 totals.romBytes += size;
+                ++totals.romFiles;
+            }
         }
     } while (CeFindNextFileW(search, &entry));
     CeFindClose(search);
@@ -228,7 +230,7 @@ int wmain(int argc, wchar_t **argv)
     Totals totals;
     BareWalk(totals); // warms the host's caches for both
     wprintf(L"Tree of %lu entries (%lu files, %lu folders, %lu in ROM) written in %.0f ms\n",
-            totals.files + totals.folders, totals.files, totals.folders, totals.files / RomEvery + 1,
+            totals.files + totals.folders, totals.files, totals.folders, totals.romFiles,
             Now() - made);
     wprintf(L"Count of \\Bench: dialog from WM_INITDIALOG to its last write, beside a bare walk\n");
     wprintf(L"(median of %d runs each, taken in turn)\n\n", Runs);

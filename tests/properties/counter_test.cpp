@@ -115,8 +115,9 @@ TEST_F(CounterTest, TotalsAndTextsOfSmallFolders)
 TEST_F(CounterTest, TotalsAbove4GBDoNotWrap)
 {
     AddFolder(dev, L"\\Big");
-    AddSparseFile(L"\\Big\\one.bin", 3ull << 30);
-    AddSparseFile(L"\\Big\\two.bin", 3ull << 30);
+    // One file above 4 GB by itself, and a sum above it: 5 GB + 1 GB.
+    AddSparseFile(L"\\Big\\one.bin", 5ull << 30);
+    AddSparseFile(L"\\Big\\two.bin", 1ull << 30);
     AddRom(dev, L"\\Big\\two.bin", false);
     AddRom(dev, L"\\Big\\one.bin", false);
     CommitRom(dev);
