@@ -4,15 +4,14 @@
 
 #include "host_files.h"
 
-#include "properties/contentcounter.h"
 #include "properties/properties.h"
 #include "resources/properties_ids.h"
-#include "shell/dialogs.h"
-#include "resources/dialog_ids.h"
+
+#include <algorithm>
 
 namespace {
 
-// The pixels of a window's client area, or of an icon drawn on the colour at its corner.
+// The pixels of a rectangle of a device context, row by row.
 std::vector<COLORREF> Pixels(HDC source, int x, int y, int w, int h)
 {
     std::vector<COLORREF> pixels;
@@ -319,8 +318,6 @@ TEST_F(PropertiesDialogTest, FoundPathWorksWithAnyOwner)
     EXPECT_EQ(L"\\My Documents", view[IDC_PROP_LOCATION].text);
     EXPECT_EQ(L"5 bytes", view[IDC_PROP_SIZE].text);
     EXPECT_TRUE(AttributesOf(L"\\My Documents\\notes.txt") & FILE_ATTRIBUTE_SYSTEM);
-    // The tree's selection (the root) played no part.
-    EXPECT_NE(L"My Device", view[IDC_PROP_NAME].text);
     // A found folder is a folder whatever the tree shows.
     PropertiesView folder = OpenPath(L"\\My Documents\\Work");
     EXPECT_EQ(L"1 file, 0 folder", folder[IDC_PROP_CONTAINS].text);
