@@ -27,7 +27,22 @@ ensure_packages() {
 # Configures (once) and builds everything that is out of date.
 build_all() {
   mkdir -p "$TARNWICK_BUILD"
-  if [ ! -f "$TARNWICK_BUILD/CMakeCache.txt" ]; then
+  # A build folder copied or moved with its checkout still names the folders it was made for, and
+  # building it would build those: such a folder is configured afresh.
+  local cache=$TARNWICK_BUILD/CMakeCache.txt
+  if [ -f "$cache" ]; then
+    local src bin root build
+    src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+    bin=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
+    root=$(cd "$TARNWICK_ROOT" && pwd) build=$(cd "$TARNWICK_BUILD" && pwd)
+    if { [ "$src" != "$root" ] && [ "$src" != "$(cd "$root" && pwd -P)" ]; } ||
+       { [ "$bin" != "$build" ] && [ "$bin" != "$(cd "$build" && pwd -P)" ]; }; then
+      note "$TARNWICK_BUILD was configured for $src; configuring it afresh for $root"
+      rm -f "$cache"
+      find "$TARNWICK_BUILD" -name CMakeFiles -type d -prune -exec rm -rf {} +
+    fi
+  fi
+  if [ ! -f "$cache" ]; then
     cmake -S "$TARNWICK_ROOT" -B "$TARNWICK_BUILD" -DCMAKE_TOOLCHAIN_FILE="$TARNWICK_ROOT/cmake/mingw-w64.cmake" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$TARNWICK_BUILD/configure.log" 2>&1 \
       || { cat "$TARNWICK_BUILD/configure.log" >&2; return 1; }
@@ -57,10 +72,20 @@ prepare_prefix() {
 }
 
 # Starts a private Xvfb of the given size on a free display; sets DISPLAY and XVFB_PID.
+# TARNWICK_DISPLAY (":95" or "95") names the display to use instead of the first free one of 90-140.
 start_xvfb() {
-  local size=${1:-240x320x24} n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
+  local size=${1:-240x320x24} n numbers
+  if [ -n "${TARNWICK_DISPLAY:-}" ]; then
+    numbers=${TARNWICK_DISPLAY#:}
+    case $numbers in ''|*[!0-9]*) note "TARNWICK_DISPLAY=$TARNWICK_DISPLAY is not a display number"; return 1 ;; esac
+  else
+    numbers=$(seq 90 140)
+  fi
+  for n in $numbers; do
+    if [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; then
+      [ -n "${TARNWICK_DISPLAY:-}" ] && note "display :$n (TARNWICK_DISPLAY) is in use"
+      continue
+    fi
     Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 </dev/null &
     XVFB_PID=$!
     for _ in $(seq 50); do

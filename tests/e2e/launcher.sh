@@ -14,7 +14,7 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; cat "$log"; exit 1; }
 
-env -u DISPLAY -u WINEPREFIX TARNWICK_DEVICE="$device" TARNWICK_BUILD="$build" "$root/tarnwick" >"$log" 2>&1 &
+env -u DISPLAY -u WINEPREFIX -u TARNWICK_DISPLAY TARNWICK_DEVICE="$device" TARNWICK_BUILD="$build" "$root/tarnwick" >"$log" 2>&1 &
 pid=$!
 for _ in $(seq 1800); do
   grep -q '^screenshot: ' "$log" && break

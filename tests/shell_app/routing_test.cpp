@@ -123,21 +123,19 @@ TEST_F(RoutingTest, CommandsReachTheirSubsystemsHandlers)
 TEST_F(RoutingTest, DialogCommandsSetTheFlagsOfTheirDialogs)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
+    DialogScript script; // every dialog that opens is cancelled
+    BeginDialogScript(script);
     NewFolderMode = false;
     Command(IDM_NEW_FOLDER);
     EXPECT_TRUE(NewFolderMode);
     Command(IDM_RENAME);
     EXPECT_FALSE(NewFolderMode);
     PropertiesFromFind = true;
-    DialogScript script;
-    script.answers.resize(1);
-    script.answers[0].button = IDCANCEL;
-    BeginDialogScript(script);
     Command(IDM_PROPERTIES);
-    EndDialogScript();
     EXPECT_FALSE(PropertiesFromFind);
-    ASSERT_EQ(1u, script.seen.size());
-    EXPECT_EQ(L"Properties", script.seen[0].caption);
+    EndDialogScript();
+    ASSERT_FALSE(script.seen.empty());
+    EXPECT_EQ(L"Properties", script.seen.back().caption);
 }
 
 TEST_F(RoutingTest, MenuCommandsOpenTheirDialogsAndExitEnds)
