@@ -189,6 +189,9 @@ int AddFindResult(HWND list, const wchar_t *folderPath, const wchar_t *name, DWO
     if (length > 0 && location[length - 1] == L'\\')
         location[length - 1] = L'\0';
 
+    // A list that has gone answers every message with 0, which reads as row 0: ask first.
+    if (!IsWindow(list))
+        return 0;
     FindResult *result = NewFindResult(name, location, size, lastWrite);
     if (!result)
         return 0;

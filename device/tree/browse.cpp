@@ -106,9 +106,21 @@ void OnCollapsed(NMTREEVIEWW *notification)
     Debug(L"Item collapsed.");
     Debug(L"");
     HWND tree = notification->hdr.hwndFrom;
-    HTREEITEM child;
-    while ((child = TreeView_GetChild(tree, notification->itemNew.hItem)) != nullptr)
+    HTREEITEM item = notification->itemNew.hItem;
+    HTREEITEM child = TreeView_GetChild(tree, item);
+    if (!child)
+        return;
+    while (child) {
         TreeView_DeleteItem(tree, child); // TVN_DELETEITEMW releases the records
+        child = TreeView_GetChild(tree, item);
+    }
+    // The control takes the button of an item that lost its last child; the folder still has
+    // sub-folders and fills again on the next expansion.
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN;
+    data.hItem = item;
+    data.cChildren = 1;
+    TreeView_SetItem(tree, &data);
 }
 
 LRESULT OnNotify(HWND, int id, NMHDR *header)
