@@ -100,11 +100,19 @@ TEST_F(FindDialog, TheSizeNumberIsCheckedAndKilobytesAreMultiplied)
         struct Case {
             const wchar_t *text;
             bool kilobytes;
+            const wchar_t *comparison;
             int rows; // -1: refused, no search
         } cases[] = {
-            {L"2.5", false, -1}, {L"abc", false, 3}, {L"0", false, 3}, {L"3", true, 1}, {L"3072", false, 1},
+            {L"2.5", false, L"", -1}, {L"abc", false, L"", 3}, {L"0", false, L"", 3}, {L"3", true, L"", 1},
+            {L"3072", false, L"", 1}, {L"3", true, L"At least", 2},
+            // More bytes than 32 bits hold (4194304 KB would wrap to 0): nothing is that large,
+            // everything is smaller.
+            {L"4194304", true, L"At least", 0}, {L"4194304", true, L"At most", 3},
+            {L"5000000", true, L"At least", 0},
         };
         for (const Case &c : cases) {
+            HWND comparison = FindControl(IDC_SIZE_COMPARISON);
+            ComboBox_SetCurSel(comparison, ComboBox_FindStringExact(comparison, -1, c.comparison));
             ListView_DeleteAllItems(FindControl(IDC_RESULTS));
             SetWindowTextW(FindControl(IDC_FIND_STATUS), L"before");
             SetWindowTextW(FindControl(IDC_SIZE_VALUE), c.text);
@@ -113,7 +121,7 @@ TEST_F(FindDialog, TheSizeNumberIsCheckedAndKilobytesAreMultiplied)
             if (c.rows < 0) {
                 EXPECT_EQ(Status(), L"before") << c.text << ": no search";
             } else {
-                EXPECT_EQ((int)ResultRows().size(), c.rows) << c.text;
+                EXPECT_EQ((int)ResultRows().size(), c.rows) << c.text << " " << c.comparison;
                 if (c.rows == 1)
                     EXPECT_EQ(ResultRows()[0][0], L"s3072.bin");
             }

@@ -20,6 +20,11 @@ LRESULT CALLBACK SinkProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
                 folder += L"\\";
             sink->rows.push_back(folder + batch->entries[i].name);
         }
+        if (sink->onFirstRows) {
+            std::function<void()> once;
+            once.swap(sink->onFirstRows);
+            once();
+        }
         return 1;
     }
     if (sink && message == FindDoneMessage) {

@@ -16,6 +16,8 @@ struct SearchSink {
     HWND window = nullptr;
     std::vector<std::wstring> rows;
     int doneCount = -1; // the count reported at the end; -1 until then
+    // Runs once, when the first rows arrive, while the search waits for them to be taken.
+    std::function<void()> onFirstRows;
 };
 void CreateSink(SearchSink &sink);
 void DestroySink(SearchSink &sink);

@@ -104,6 +104,7 @@ TEST_F(Search, SizeBoundsAreInclusiveAndWideBoundsDoNotWrap)
         {SizeAtLeast, 5000000ULL * 1024, {}},
         {SizeAtMost, 5000000ULL * 1024, {L"\\s100.bin", L"\\s101.bin", L"\\s99.bin"}},
         {SizeAtMost, 4194304ULL * 1024, {L"\\s100.bin", L"\\s101.bin", L"\\s99.bin"}},
+        {SizeAtLeast, 4194304ULL * 1024, {}},
     };
     for (const Case &c : cases) {
         SearchRequest *request = SinkRequest(sink, L"*.bin", L"");
@@ -173,14 +174,16 @@ TEST_F(Search, AStopIsNotUndoneByTheNextSearchOrALateStart)
 {
     AddManyFiles(dev, 40, 100);
     // A stop left behind: the next search clears StopRequested, yet the stopped one stays stopped.
-    ASSERT_NO_FATAL_FAILURE(Start(SinkRequest(sink, L"*.txt", L"")));
-    ASSERT_TRUE(WaitUntil([&] { return !sink.rows.empty(); }));
-    StopSearches();
     SearchSink other;
     CreateSink(other);
-    SearchRequest *next = SinkRequest(other, L"nothing.here", L"");
-    EXPECT_EQ(StopRequested, 0);
-    ASSERT_TRUE(WaitUntil([&] { return sink.doneCount >= 0; }));
+    SearchRequest *next = nullptr;
+    sink.onFirstRows = [&] {
+        StopSearches();
+        next = SinkRequest(other, L"nothing.here", L"");
+        EXPECT_EQ(StopRequested, 0);
+    };
+    ASSERT_NO_FATAL_FAILURE(Start(SinkRequest(sink, L"*.txt", L"")));
+    ASSERT_TRUE(WaitUntil([&] { return sink.doneCount >= 0 && RunningSearches == 0; }));
     EXPECT_LT(sink.rows.size(), 4000u) << "the stopped search did not resume";
     FreeSearchRequest(next);
     DestroySink(other);
