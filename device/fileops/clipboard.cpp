@@ -1,27 +1,308 @@
-// The program's own clipboard and the commands that use it.
-//
-// The commands are reached from the main window; the copy, move and delete work that they hand
-// to the file operation engine is filled in here when that engine exists.
+// The program's own clipboard and the commands that use it: the decisions around the engine's
+// work, the questions and messages, and the updates of single tree items.
 #include "fileops/clipboard.h"
+
+#include "fileops/engine.h"
+#include "fileops/feedback.h"
+#include "resources/fileops_ids.h"
+#include "resources/resource.h"
+#include "shell/appstate.h"
+#include "shell/menubar.h"
+#include "shell/settings.h"
+#include "tree/captions.h"
+#include "tree/expand.h"
+#include "tree/items.h"
+#include "tree/refresh.h"
 
 FileClipboardRecord FileClipboard = {L"", L"", ClipboardEmpty, nullptr};
 
+namespace {
+
+bool Exists(const wchar_t *path)
+{
+    return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES;
+}
+
+// folder, "\", name and an ending ("" or ".lnk"); no separator is doubled after the root "\".
+bool BuildChildPath(const wchar_t *folder, const wchar_t *name, const wchar_t *ending, wchar_t *path,
+                    size_t cchPath)
+{
+    const wchar_t *format = wcscmp(folder, L"\\") == 0 ? L"%s%s%s" : L"%s\\%s%s";
+    return SUCCEEDED(StringCchPrintfW(path, cchPath, format, folder, name, ending));
+}
+
+// Fills Name and Path from the selection and enables the paste commands when there is a path.
+void RememberSelection(int mode, HTREEITEM cutItem)
+{
+    FileClipboard.ClipboardMode = mode;
+    FileClipboard.CutItem = cutItem;
+    GetSelectedName(FileClipboard.Name, ARRAYSIZE(FileClipboard.Name));
+    int length = GetSelectedPath(FileClipboard.Path, ARRAYSIZE(FileClipboard.Path));
+    int enabled = length > 0;
+    SetMenuItemEnabled(IDM_EDIT_BUTTON, IDM_PASTE, enabled);
+    SetMenuItemEnabled(IDM_EDIT_BUTTON, IDM_PASTE_SHORTCUT, enabled);
+    SetToolbarButtonEnabled(IDM_PASTE, enabled);
+}
+
+// The folder item that receives a pasted item: the selection's folder, the root when none.
+HTREEITEM PasteTargetItem()
+{
+    HTREEITEM target = FindContainingFolderItem();
+    return target ? target : TreeView_GetRoot(TreeWindow);
+}
+
+// The child of parent that stands for the entry `name` (its caption without a size text).
+HTREEITEM ChildForName(HTREEITEM parent, const wchar_t *name)
+{
+    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
+         child = TreeView_GetNextSibling(TreeWindow, child)) {
+        wchar_t caption[TreePathChars], childName[TreePathChars];
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT | TVIF_PARAM;
+        data.hItem = child;
+        data.pszText = caption;
+        data.cchTextMax = ARRAYSIZE(caption);
+        if (!TreeView_GetItem(TreeWindow, &data))
+            continue;
+        ItemNameFromCaption(caption, IsFileRecord((const wchar_t *)data.lParam), childName, ARRAYSIZE(childName));
+        if (_wcsicmp(childName, name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+// Shows a new entry of the target folder: an item when the folder is expanded and shows none of
+// that name yet, else an expand button on the collapsed folder. Answers the inserted item.
+HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *entryPath,
+                       const wchar_t *iconFolder, int folder)
+{
+    DWORD size = Settings.ShowFileSize ? GetPathFileSize(entryPath) : 0;
+    TVITEMW data = {};
+    data.mask = TVIF_STATE | TVIF_CHILDREN;
+    data.stateMask = TVIS_EXPANDED;
+    data.hItem = target;
+    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED)) {
+        if (ChildForName(target, name))
+            return nullptr; // a replaced or merged entry: the tree holds it already
+        return InsertTreeItem(TreeWindow, name, target, size, iconFolder, folder, 0);
+    }
+    if (data.cChildren == 0) {
+        data.mask = TVIF_CHILDREN;
+        data.cChildren = 1;
+        TreeView_SetItem(TreeWindow, &data);
+    }
+    return nullptr;
+}
+
+// After an item left a folder: the folder's button and picture follow what it still holds.
+void UpdateEmptiedFolder(HTREEITEM parent)
+{
+    if (!parent || parent == TreeView_GetRoot(TreeWindow))
+        return;
+    int entries = ItemHasEntries(parent, 0);
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    data.hItem = parent;
+    data.cChildren = entries;
+    data.iImage = data.iSelectedImage = entries ? OpenFolderPicture : ClosedFolderPicture;
+    TreeView_SetItem(TreeWindow, &data);
+}
+
+// Removes an item whose entry has gone, and brings its folder up to date.
+void RemoveGoneItem(HTREEITEM item)
+{
+    HTREEITEM parent = TreeView_GetParent(TreeWindow, item);
+    TreeView_DeleteItem(TreeWindow, item); // the release point frees the records of the sub-tree
+    UpdateEmptiedFolder(parent);
+}
+
+// A folder item whose entry lost only part of its contents: emptied, given the button that
+// its contents call for, and filled again from the disk when it was open.
+void ReloadFolderItem(HTREEITEM item)
+{
+    if (!item)
+        return;
+    bool wasOpen = (TreeView_GetItemState(TreeWindow, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
+    TreeView_Expand(TreeWindow, item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN;
+    data.hItem = item;
+    data.cChildren = ItemHasEntries(item, 0);
+    TreeView_SetItem(TreeWindow, &data);
+    if (wasOpen && data.cChildren)
+        TreeView_Expand(TreeWindow, item, TVE_EXPAND);
+}
+
+void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
+{
+    if (IsFolderPath(FileClipboard.Path) && IsPathInTree(newPath, FileClipboard.Path) &&
+        !IsPathInTree(FileClipboard.Path, newPath)) {
+        ShowWarning(IDS_COPY_INTO_ITSELF);
+        return;
+    }
+    HCURSOR previous = SetCursor(WaitCursor());
+    CopyItem(FileClipboard.Path, newPath);
+    SetCursor(previous);
+    // A copy that did not happen (the root, a missing source, a full store) adds nothing.
+    if (!Exists(newPath)) {
+        ShowWarning(IDS_CANNOT_COPY);
+        return;
+    }
+    int folder = IsFolderPath(newPath) ? 1 : 0;
+    if (LastCopyFailures)
+        ShowWarning(folder ? IDS_CANNOT_COPY_ALL : IDS_CANNOT_COPY);
+    if (LastCopyError == ERROR_FILE_EXISTS && !folder)
+        return; // replaced: the tree holds an item of that name already
+    HTREEITEM target = PasteTargetItem();
+    HTREEITEM item = ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, folder);
+    MarkParentExpandable(TreeWindow, item);
+    SortChildren(TreeWindow, target);
+}
+
+void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
+{
+    HTREEITEM target = PasteTargetItem();
+    if (IsPathInTree(FileClipboard.Path, newPath) && IsPathInTree(newPath, FileClipboard.Path))
+        return; // pasted where it is already
+    bool folder = IsFolderPath(FileClipboard.Path) != 0;
+    if (folder && IsPathInTree(newPath, FileClipboard.Path)) {
+        ShowWarning(IDS_MOVE_INTO_ITSELF);
+        return;
+    }
+    HCURSOR previous = SetCursor(WaitCursor());
+    BOOL moved = MoveItem(FileClipboard.Path, newPath);
+    SetCursor(previous);
+    if (!moved) {
+        if (!folder || !Exists(newPath)) {
+            ShowWarning(IDS_CANNOT_MOVE);
+            return;
+        }
+        // Part of the folder was moved: both places show what they now hold.
+        ShowWarning(IDS_CANNOT_MOVE_ALL);
+        ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, 1);
+        ReloadFolderItem(FileClipboard.CutItem);
+        SortChildren(TreeWindow, target);
+        return;
+    }
+    ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0);
+    if (FileClipboard.CutItem) {
+        HTREEITEM cut = FileClipboard.CutItem;
+        FileClipboard.CutItem = nullptr;
+        RemoveGoneItem(cut);
+    }
+    SortChildren(TreeWindow, target);
+}
+
+} // namespace
+
 void CutCommand()
 {
+    HTREEITEM selection = TreeView_GetSelection(TreeWindow);
+    RememberSelection(ClipboardMove, selection == TreeView_GetRoot(TreeWindow) ? nullptr : selection);
 }
 
 void CopyCommand()
 {
+    RememberSelection(ClipboardCopy, nullptr);
 }
 
 void PasteCommand()
 {
+    wchar_t folder[TreePathChars] = L"";
+    if (GetSelectionFolder(TreeWindow, folder, ARRAYSIZE(folder)) == 0)
+        return;
+    if (folder[0] != L'\\') {
+        wchar_t rooted[TreePathChars];
+        if (FAILED(StringCchPrintfW(rooted, ARRAYSIZE(rooted), L"\\%s", folder)))
+            return;
+        StringCchCopyW(folder, ARRAYSIZE(folder), rooted);
+    }
+    int mode = FileClipboard.ClipboardMode;
+    if (mode != ClipboardCopy && mode != ClipboardMove)
+        return;
+    wchar_t newPath[TreePathChars], iconFolder[TreePathChars];
+    if (!BuildChildPath(folder, FileClipboard.Name, L"", newPath, ARRAYSIZE(newPath))) {
+        ShowWarning(mode == ClipboardCopy ? IDS_CANNOT_COPY : IDS_CANNOT_MOVE);
+        return;
+    }
+    StringCchCopyW(iconFolder, ARRAYSIZE(iconFolder), folder);
+    EnsureTrailingBackslash(iconFolder, ARRAYSIZE(iconFolder));
+    if (mode == ClipboardCopy)
+        PasteCopy(newPath, iconFolder);
+    else
+        PasteMove(newPath, iconFolder);
 }
 
 void PasteShortcutCommand()
 {
+    if (!FileClipboard.Path[0])
+        return; // nothing remembered: there is nothing to point at
+    HTREEITEM target = PasteTargetItem();
+    TVITEMW data = {};
+    data.mask = TVIF_STATE;
+    data.stateMask = TVIS_EXPANDED;
+    data.hItem = target;
+    bool collapsed = TreeView_GetItem(TreeWindow, &data) && !(data.state & TVIS_EXPANDED);
+    if (collapsed && target != TreeView_GetRoot(TreeWindow)) {
+        data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        data.iImage = data.iSelectedImage = ClosedFolderPicture;
+        TreeView_SetItem(TreeWindow, &data);
+    }
+    wchar_t folder[TreePathChars] = L"";
+    if (GetSelectionFolder(TreeWindow, folder, ARRAYSIZE(folder)) == 0)
+        return;
+    wchar_t shortcut[TreePathChars], targetText[TreePathChars + 2];
+    if (!BuildChildPath(folder, FileClipboard.Name, L".lnk", shortcut, ARRAYSIZE(shortcut)) ||
+        FAILED(StringCchPrintfW(targetText, ARRAYSIZE(targetText), L"\"%s\"", FileClipboard.Path)) ||
+        !SHCreateShortcut(shortcut, targetText)) {
+        ShowWarning(IDS_CANNOT_CREATE_SHORTCUT);
+        return;
+    }
+    if (collapsed) {
+        wchar_t targetPath[TreePathChars];
+        if (GetItemPath(TreeWindow, target, targetPath, ARRAYSIZE(targetPath)) > 0) {
+            data.mask = TVIF_CHILDREN;
+            data.cChildren = FolderHasEntries(targetPath, 0);
+            TreeView_SetItem(TreeWindow, &data);
+        }
+        return;
+    }
+    wchar_t name[TreePathChars], iconFolder[TreePathChars];
+    StringCchPrintfW(name, ARRAYSIZE(name), L"%s.lnk", FileClipboard.Name);
+    StringCchCopyW(iconFolder, ARRAYSIZE(iconFolder), folder);
+    EnsureTrailingBackslash(iconFolder, ARRAYSIZE(iconFolder));
+    HTREEITEM item = ShowNewEntry(target, name, shortcut, iconFolder, 0);
+    MarkParentExpandable(TreeWindow, item);
+    SortChildren(TreeWindow, target);
 }
 
 void DeleteCommand()
 {
+    wchar_t path[TreePathChars];
+    HTREEITEM item = TreeView_GetSelection(TreeWindow);
+    if (GetSelectedPath(path, ARRAYSIZE(path)) == 0 || !item || item == TreeView_GetRoot(TreeWindow))
+        return; // the root is never deleted
+    wchar_t name[TreePathChars];
+    GetSelectedName(name, ARRAYSIZE(name));
+    wchar_t question[100], caption[100], text[100 + TreePathChars + 8];
+    LoadStringW(AppInstance, IDS_DELETE_QUESTION, question, ARRAYSIZE(question));
+    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
+    StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
+    if (MessageBoxW(MainWindow, text, caption, MB_YESNO) != IDYES)
+        return;
+
+    bool folder = IsFolderItem(item);
+    HCURSOR previous = SetCursor(WaitCursor());
+    DeletePath(path, folder);
+    SetCursor(previous);
+    // What resisted (ROM, a file in use) is still there: its item stays and says so.
+    if (Exists(path)) {
+        ShowWarning(folder ? IDS_CANNOT_DELETE_ALL : IDS_CANNOT_DELETE);
+        if (folder)
+            ReloadFolderItem(item);
+        return;
+    }
+    RemoveGoneItem(item);
+    if (HTREEITEM folderItem = FindContainingFolderItem())
+        SortChildren(TreeWindow, folderItem);
 }

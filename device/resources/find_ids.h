@@ -36,7 +36,3 @@
 #define IDM_RESULT_COPY         8603
 #define IDM_RESULT_DELETE       8605
 #define IDM_RESULT_PROPERTIES   8606
-
-// Strings
-#define IDS_DELETE_QUESTION     4       // "Are you sure you want to delete"
-#define IDS_WARNING             5

@@ -12,3 +12,16 @@ INT_PTR RunResourceDialog(HWND owner, int id, DLGPROC procedure)
         return -1; // a missing template shows nothing
     return DialogBoxIndirectParamW(AppInstance, dialogTemplate, owner, procedure, 0);
 }
+
+void CentreOnParent(HWND dialog)
+{
+    RECT own, parent;
+    HWND owner = GetParent(dialog);
+    if (!GetWindowRect(dialog, &own) || !owner || !GetClientRect(owner, &parent))
+        return;
+    int x = (parent.right - (own.right - own.left)) / 2;
+    int y = (parent.bottom - (own.bottom - own.top)) / 2;
+    POINT origin = {x < 0 ? 0 : x, y < 0 ? 0 : y};
+    ClientToScreen(owner, &origin);
+    SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+}

@@ -7,3 +7,7 @@
 // another), with parameter 0. Answers the dialog's result, or -1 when the template cannot be
 // found or loaded.
 INT_PTR RunResourceDialog(HWND owner, int id, DLGPROC procedure);
+
+// Moves a dialog to the middle of its parent's client area (a popup is placed in screen
+// coordinates, so the offset is moved by the client area's origin); never above or left of it.
+void CentreOnParent(HWND dialog);

@@ -123,6 +123,8 @@ TEST_F(RoutingTest, CommandsReachTheirSubsystemsHandlers)
 TEST_F(RoutingTest, DialogCommandsSetTheFlagsOfTheirDialogs)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
+    DialogScript script; // every dialog that opens is cancelled
+    BeginDialogScript(script);
     NewFolderMode = false;
     Command(IDM_NEW_FOLDER);
     EXPECT_TRUE(NewFolderMode);
@@ -131,6 +133,7 @@ TEST_F(RoutingTest, DialogCommandsSetTheFlagsOfTheirDialogs)
     PropertiesFromFind = true;
     Command(IDM_PROPERTIES);
     EXPECT_FALSE(PropertiesFromFind);
+    EndDialogScript();
 }
 
 TEST_F(RoutingTest, MenuCommandsOpenTheirDialogsAndExitEnds)

@@ -1,0 +1,21 @@
+// What the file commands show of their work.
+#include "fileops/feedback.h"
+
+#include "resources/fileops_ids.h"
+#include "shell/appstate.h"
+
+void ShowWarning(int textId)
+{
+    wchar_t caption[100] = L"", text[100] = L"";
+    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
+    LoadStringW(AppInstance, textId, text, ARRAYSIZE(text));
+    MessageBoxW(MainWindow, text, caption, MB_OK);
+}
+
+HCURSOR WaitCursor()
+{
+    // The handheld finds the system cursor through the program's instance; the desktop only
+    // through none.
+    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
+    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
+}

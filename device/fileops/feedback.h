@@ -1,0 +1,10 @@
+// What the file commands show of their work: the warning box and the wait cursor.
+#pragma once
+
+#include "ce.h"
+
+// A message box owned by the main window: caption "Warning" (string 5), the text of string
+// textId, an OK button.
+void ShowWarning(int textId);
+// The wait cursor shown while an operation blocks the program.
+HCURSOR WaitCursor();
