@@ -3,6 +3,7 @@
 // FoldersOnly on around each fill, so the main tree is never touched.
 #include "tree/browse.h"
 
+#include "fileops/feedback.h"
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
 #include "tree/captions.h"
@@ -21,14 +22,6 @@ void Debug(const wchar_t *text)
     wchar_t line[TreePathChars + 8];
     StringCchPrintfW(line, ARRAYSIZE(line), L"%s\r\n", text);
     OutputDebugStringW(line);
-}
-
-HCURSOR WaitCursor()
-{
-    // The handheld finds the system cursor through the program's instance, the desktop only
-    // through none.
-    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
 }
 
 // Both pictures of the item, when they can be read.

@@ -122,8 +122,9 @@ TEST_F(FindDialog, TheSizeNumberIsCheckedAndKilobytesAreMultiplied)
                 EXPECT_EQ(Status(), L"before") << c.text << ": no search";
             } else {
                 EXPECT_EQ((int)ResultRows().size(), c.rows) << c.text << " " << c.comparison;
-                if (c.rows == 1)
+                if (c.rows == 1) {
                     EXPECT_EQ(ResultRows()[0][0], L"s3072.bin");
+                }
             }
         }
     }, IDCANCEL, {ok});
@@ -278,6 +279,46 @@ TEST_F(FindDialog, OpenStartsTheFileWithItsProgram)
     EXPECT_STREQ(text, L"a note");
     if (viewer)
         PostMessageW(viewer, WM_CLOSE, 0, 0);
+}
+
+TEST_F(FindDialog, DeleteRemovesTheRowOnlyWhenTheEntryIsGone)
+{
+    AddFile(dev, L"\\Temp\\gone.txt");
+    AddFile(dev, L"\\Temp\\kept.txt");
+    AddFile(dev, L"\\Temp\\Old\\inner.txt");
+    AddFile(dev, L"\\Temp\\rom.txt");
+    AddRom(dev, L"\\Temp\\rom.txt", false);
+    CommitRom(dev);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    DialogAnswer yes, no, ok;
+    yes.button = IDYES;
+    no.button = IDNO;
+    ok.button = IDOK;
+    auto seen = RunFindDialog([](HWND) {
+        Search(L"\\Temp", L"*.*");
+        ASSERT_EQ(ResultRows().size(), 5u);
+        struct Case {
+            const wchar_t *name;
+            bool rowStays;
+        } cases[] = {{L"gone.txt", false}, {L"kept.txt", true}, {L"rom.txt", true}, {L"Old", false}};
+        for (const Case &c : cases) {
+            int row = RowNamed(c.name);
+            ASSERT_GE(row, 0) << c.name;
+            SelectRow(row);
+            RunResultAction(FindNamePage, FindControl(IDC_RESULTS), IDM_RESULT_DELETE);
+            EXPECT_EQ(RowNamed(c.name) >= 0, c.rowStays) << c.name;
+        }
+        EXPECT_EQ(ResultRows().size(), 3u) << "inner.txt, kept.txt and rom.txt";
+    }, IDCANCEL, {yes, no, yes, ok, yes});
+    ASSERT_EQ(seen.size(), 6u);
+    EXPECT_EQ(seen[1].text, L"Are you sure you want to delete 'gone.txt' ?");
+    EXPECT_EQ(seen[1].caption, L"Warning");
+    EXPECT_EQ(seen[4].text, L"Cannot delete file.") << "the ROM file resisted";
+    EXPECT_EQ(seen[5].text, L"Are you sure you want to delete 'Old' ?");
+    EXPECT_EQ(GetFileAttributesW(L"\\Temp\\gone.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(L"\\Temp\\kept.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(GetFileAttributesW(L"\\Temp\\rom.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_EQ(GetFileAttributesW(L"\\Temp\\Old"), INVALID_FILE_ATTRIBUTES) << "with all it held";
 }
 
 // The context menu itself: a tap on the list with a row selected, answered from the keyboard.
