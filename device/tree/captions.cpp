@@ -77,7 +77,7 @@ void AddSizeSuffix(const wchar_t *name, const wchar_t *sizeText, wchar_t *captio
 
 } // namespace
 
-void FormatSizeText(DWORD size, SizeForm form, wchar_t *text, size_t cchText)
+void FormatSizeText(ULONGLONG size, SizeForm form, wchar_t *text, size_t cchText)
 {
     bool parenthesised = form == SizeInParentheses;
     if (size < 1024) {

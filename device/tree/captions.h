@@ -26,7 +26,8 @@ extern bool FoldersOnly;
 
 enum SizeForm { SizePlain = 0, SizeInParentheses = 1 };
 // "%d bytes" below 1 KB, else KB or MB with one decimal only when the value has a fraction.
-void FormatSizeText(DWORD size, SizeForm form, wchar_t *text, size_t cchText);
+// Takes 64 bits: the totals of a folder's contents pass 4 GB ("5120 MB").
+void FormatSizeText(ULONGLONG size, SizeForm form, wchar_t *text, size_t cchText);
 
 // Inserts an item for `name` in `folderPath` (ending in "\", empty for the root) under parent
 // (none: the top level) at the control's alphabetical position. Answers the item, or none.
