@@ -131,6 +131,9 @@ LRESULT OnNotify(HWND window, int id, NMHDR *header)
         TreeItemCollapsed((NMTREEVIEWW *)header);
         return 0;
     case TVN_BEGINDRAGW:
+        // A drag that starts ends a pending tap and hold; with dragging off none starts.
+        if (Settings.DragDropEnabled)
+            CancelContextMenu();
         if (!BeginTreeDrag((NMTREEVIEWW *)header))
             return 0;
         break;
@@ -180,10 +183,15 @@ void OnLButtonUp(HWND, int, int, UINT)
         DropDraggedItem();
 }
 
-// WM_GOTO_FOLDER: wParam the folder path, lParam the tree's root item.
+// WM_GOTO_FOLDER: wParam the folder path, lParam the tree's root item. Any process can post the
+// message to the window, so only the program's own buffer and the main tree's root are taken;
+// anything else is ignored.
 void OnGoToFolder(WPARAM wParam, LPARAM lParam)
 {
-    LocateInTree((HTREEITEM)lParam, (const wchar_t *)wParam, L"", 0, 1);
+    HTREEITEM root = TreeWindow ? TreeView_GetRoot(TreeWindow) : nullptr;
+    if ((const wchar_t *)wParam != GoToFolderPath || !root || (HTREEITEM)lParam != root)
+        return;
+    LocateInTree(root, GoToFolderPath, L"", 0, 1);
 }
 
 } // namespace

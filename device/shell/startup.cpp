@@ -45,8 +45,7 @@ int CreateMainTree()
                                  0, 1, client.right - client.left, client.bottom - client.top - 1,
                                  MainWindow, (HMENU)(INT_PTR)IDC_MAIN_TREE, AppInstance, nullptr);
     if (!IsWindow(TreeWindow)) {
-        TreeWindow = nullptr;
-        DestroyWindow(MainWindow);
+        TreeWindow = nullptr; // the caller reports it, then gives up the main window
         return 0;
     }
     if (!CreateTreeImageList(TreeWindow, &TreeImageList)) {
@@ -108,14 +107,17 @@ int StartTarnwick(HINSTANCE instance, int showCommand)
     MainWindow = window;
     SetWindowIcons(window);
 
-    if (!CreateMainTree())
+    if (!CreateMainTree()) {
+        // Before the window goes: its WM_DESTROY posts the quit message, which would close the
+        // message box at once.
         MessageBoxW(nullptr, L"InitTreeView failed", L"ERROR", MB_OK);
-
-    // A failed tree may have taken the main window with it; the loop then sees the quit.
-    if (IsWindow(MainWindow)) {
-        ShowWindow(MainWindow, showCommand);
-        UpdateWindow(MainWindow);
+        if (!TreeWindow) {
+            DestroyWindow(MainWindow); // the loop then sees the quit message
+            return 1;
+        }
     }
+    ShowWindow(MainWindow, showCommand);
+    UpdateWindow(MainWindow);
     return 1;
 }
 

@@ -14,6 +14,6 @@ int StartTarnwick(HINSTANCE instance, int showCommand);
 int RunMessageLoop();
 
 // Creates the tree control filling the main window, its image list and the expanded root
-// "My Device"; 1 on success. On failure the tree (and, when it was never made, the main
-// window) is destroyed again.
+// "My Device"; 1 on success. When only the image list fails the tree is destroyed again;
+// the main window is left to the caller, which reports the failure first.
 int CreateMainTree();

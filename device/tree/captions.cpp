@@ -42,9 +42,11 @@ int AddFileIcon(HICON icon)
     return ImageList_ReplaceIcon(TreeImageList, -1, icon);
 }
 
-int FilePicture(const wchar_t *name, const wchar_t *fullPath, int inRom)
+int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inRom)
 {
-    if (!Settings.TrueIcon) {
+    // The shell's icons are kept in the main tree's list; any other tree has the fixed six.
+    bool mainList = TreeImageList && TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
+    if (!Settings.TrueIcon || !mainList) {
         if (inRom)
             return RomFilePicture;
         return IsProgramName(name) ? ProgramPicture : DocumentPicture;
@@ -123,7 +125,7 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
         item.iSelectedImage = OpenFolderPicture;
         StringCchCopyW(caption, ARRAYSIZE(caption), name);
     } else {
-        item.iImage = item.iSelectedImage = FilePicture(name, fullPath, inRom);
+        item.iImage = item.iSelectedImage = FilePicture(tree, name, fullPath, inRom);
         if (Settings.ShowFileSize) {
             wchar_t sizeText[32];
             FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));

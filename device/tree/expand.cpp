@@ -2,6 +2,8 @@
 // walk that opens the tree along a folder path.
 #include "tree/expand.h"
 
+#include "fileops/clipboard.h"
+#include "fileops/dragdrop.h"
 #include "shell/appstate.h"
 #include "shell/settings.h"
 #include "tree/captions.h"
@@ -113,7 +115,7 @@ void FillFolderItem(HWND tree, HTREEITEM item)
     Debug(pattern);
     // Children left over from a collapse the control did not report would be doubled.
     if (HTREEITEM stale = TreeView_GetChild(tree, item))
-        DiscardItems(stale);
+        DiscardItems(tree, stale);
     PopulateFolder(tree, pattern, item);
     SortChildren(tree, item);
 }
@@ -149,7 +151,7 @@ LRESULT TreeItemCollapsed(NMTREEVIEWW *notification)
     HWND tree = notification->hdr.hwndFrom;
     HTREEITEM item = notification->itemNew.hItem;
     if (HTREEITEM child = TreeView_GetChild(tree, item)) {
-        DiscardItems(child);
+        DiscardItems(tree, child);
         // The control drops the button of an item that lost its last child; the folder still
         // has entries and fills again on the next expansion.
         TVITEMW data = {};
@@ -164,6 +166,14 @@ LRESULT TreeItemCollapsed(NMTREEVIEWW *notification)
 void TreeItemDeleted(NMTREEVIEWW *notification)
 {
     ReleaseItemRecord((wchar_t *)notification->itemOld.lParam);
+    // No command may act on a handle the tree has let go of.
+    HTREEITEM item = notification->itemOld.hItem;
+    if (notification->hdr.hwndFrom != TreeWindow || !item)
+        return;
+    if (FileClipboard.CutItem == item)
+        FileClipboard.CutItem = nullptr;
+    if (DragState.SourceItem == item)
+        DragState.SourceItem = nullptr;
 }
 
 int PopulateFolder(HWND tree, const wchar_t *pattern, HTREEITEM parent)
@@ -244,18 +254,21 @@ void SortChildren(HWND tree, HTREEITEM item)
     TreeView_SortChildrenCB(tree, &sort, FALSE);
 }
 
-void DiscardItems(HTREEITEM first)
+void DiscardItems(HWND tree, HTREEITEM first)
 {
+    // Per-file pictures live in the main tree's list only.
+    bool recycle = Settings.TrueIcon && TreeImageList &&
+                   TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
     HTREEITEM item = first;
     while (item) {
-        HTREEITEM next = TreeView_GetNextSibling(TreeWindow, item);
-        if (HTREEITEM child = TreeView_GetChild(TreeWindow, item))
-            DiscardItems(child);
-        if (Settings.TrueIcon) {
+        HTREEITEM next = TreeView_GetNextSibling(tree, item);
+        if (HTREEITEM child = TreeView_GetChild(tree, item))
+            DiscardItems(tree, child);
+        if (recycle) {
             TVITEMW data = {};
             data.mask = TVIF_IMAGE;
             data.hItem = item;
-            if (TreeView_GetItem(TreeWindow, &data) && data.iImage >= BaseImageCount) {
+            if (TreeView_GetItem(tree, &data) && data.iImage >= BaseImageCount) {
                 for (int &slot : FreeIconSlots) {
                     if (slot == 0) {
                         slot = data.iImage;
@@ -264,7 +277,7 @@ void DiscardItems(HTREEITEM first)
                 }
             }
         }
-        TreeView_DeleteItem(TreeWindow, item); // TVN_DELETEITEMW releases the record
+        TreeView_DeleteItem(tree, item); // TVN_DELETEITEMW releases the record
         item = next;
     }
 }
@@ -276,7 +289,7 @@ void ExpandTreeItem(HTREEITEM item, const wchar_t *text)
     SetPictures(TreeWindow, item, item == TreeView_GetRoot(TreeWindow) ? DevicePicture
                                                                         : OpenFolderPicture);
     if (HTREEITEM stale = TreeView_GetChild(TreeWindow, item))
-        DiscardItems(stale);
+        DiscardItems(TreeWindow, stale);
     wchar_t pattern[TreePathChars];
     if (BuildFolderPattern(TreeWindow, item, pattern, ARRAYSIZE(pattern)))
         PopulateFolder(TreeWindow, pattern, item);

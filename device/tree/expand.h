@@ -10,7 +10,9 @@ extern bool PopulateOnExpand;
 // Notifications of the main tree, handed over by the main window.
 LRESULT TreeItemExpanding(NMTREEVIEWW *notification);
 LRESULT TreeItemCollapsed(NMTREEVIEWW *notification);
-// Releases the ItemRecord of an item leaving any tree (TVN_DELETEITEMW).
+// The one release point of an item leaving any tree (TVN_DELETEITEMW): frees its ItemRecord
+// and, for an item of the main tree, forgets it as the clipboard's cut item and the drag source.
+// A window holding a tree of its own routes the tree's notification here as the main window does.
 void TreeItemDeleted(NMTREEVIEWW *notification);
 
 // Inserts the entries of the folder (pattern: folder path and "*.*") under parent, filtered by
@@ -24,8 +26,9 @@ int CompareItemRecords(const wchar_t *a, const wchar_t *b);
 // Orders the item's direct children with CompareItemRecords.
 void SortChildren(HWND tree, HTREEITEM item);
 
-// Removes first, its following siblings and all their descendants from the main tree.
-void DiscardItems(HTREEITEM first);
+// Removes first, its following siblings and all their descendants from the tree; per-file
+// pictures of the main tree's items are kept for reuse.
+void DiscardItems(HWND tree, HTREEITEM first);
 // Fills a folder item of the main tree itself, shows it expanded and selects it.
 void ExpandTreeItem(HTREEITEM item, const wchar_t *text);
 // Expands the main tree along location (empty or "\A\B") below start and selects the item

@@ -312,6 +312,49 @@ TEST_F(Startup, ASecondInstanceActivatesTheFirstAndCreatesNothing)
     DestroyWindow(other);
 }
 
+// Refuses the creation of tree controls on this thread while it lives.
+struct NoTreeControls {
+    static LRESULT CALLBACK Refuse(int code, WPARAM wParam, LPARAM lParam)
+    {
+        wchar_t name[32] = L"";
+        if (code == HCBT_CREATEWND && GetClassNameW((HWND)wParam, name, ARRAYSIZE(name)) &&
+            wcscmp(name, WC_TREEVIEWW) == 0)
+            return 1;
+        return CallNextHookEx(nullptr, code, wParam, lParam);
+    }
+    HHOOK hook = SetWindowsHookExW(WH_CBT, Refuse, nullptr, GetCurrentThreadId());
+    ~NoTreeControls() { UnhookWindowsHookEx(hook); }
+};
+
+TEST_F(Startup, WithoutATreeTheFailureIsShownBeforeTheWindowGoes)
+{
+    DialogScript script;
+    bool windowUp = false;
+    DialogAnswer answer;
+    answer.action = [&](HWND box) {
+        windowUp = IsWindow(MainWindow) != FALSE;
+        EXPECT_EQ(GetWindow(box, GW_OWNER), nullptr);
+        PostMessageW(box, WM_COMMAND, IDOK, 0);
+    };
+    script.answers.push_back(answer);
+    BeginDialogScript(script);
+    {
+        NoTreeControls refuse;
+        ASSERT_NE(refuse.hook, nullptr);
+        EXPECT_EQ(StartTarnwick(GetModuleHandleW(nullptr), SW_SHOW), 1);
+    }
+    EndDialogScript();
+    ASSERT_EQ(script.seen.size(), 1u) << "the message box closed before it could be read";
+    EXPECT_EQ(script.seen[0].caption, L"ERROR");
+    EXPECT_EQ(script.seen[0].text, L"InitTreeView failed");
+    EXPECT_EQ(script.seen[0].buttons, std::vector<int>{IDOK});
+    EXPECT_TRUE(windowUp) << "the main window was gone while the message showed";
+    EXPECT_EQ(TreeWindow, nullptr);
+    EXPECT_FALSE(IsWindow(MainWindow));
+    MSG quit;
+    EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop would not end";
+}
+
 TEST_F(Startup, AboutBoxAndExit)
 {
     ASSERT_NO_FATAL_FAILURE(Start());

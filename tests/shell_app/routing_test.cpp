@@ -282,6 +282,29 @@ TEST_F(RoutingTest, TapAStylusReleaseOrASecondHoldBeforeTheDelay)
     EXPECT_EQ(1u, watch.menus.size());
 }
 
+TEST_F(RoutingTest, TheStartOfADragCancelsThePendingContextMenu)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    MenuWatch watch;
+    NMTREEVIEWW drag = {};
+    drag.hdr = {TreeWindow, IDC_MAIN_TREE, (UINT)TVN_BEGINDRAGW};
+    drag.itemNew.hItem = ChildByCaption(nullptr, L"Windows");
+
+    Settings.DragDropEnabled = 1;
+    TapAndHold(Root());
+    SendMessageW(MainWindow, WM_NOTIFY, IDC_MAIN_TREE, (LPARAM)&drag);
+    EXPECT_FALSE(ContextMenuPending);
+    PumpMessages(800);
+    EXPECT_TRUE(watch.menus.empty()) << "the menu opened over a drag";
+
+    // With dragging off no drag starts: the stylus moving while held keeps the menu coming.
+    Settings.DragDropEnabled = 0;
+    TapAndHold(Root());
+    SendMessageW(MainWindow, WM_NOTIFY, IDC_MAIN_TREE, (LPARAM)&drag);
+    EXPECT_TRUE(ContextMenuPending);
+    EXPECT_TRUE(WaitUntil([&] { return !watch.menus.empty(); }, 2000));
+}
+
 TEST_F(RoutingTest, NotificationResults)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -328,14 +351,43 @@ TEST_F(RoutingTest, TapOnEmptySpaceKeepsOrClearsTheSelectionByTheDragAndDropSett
 TEST_F(RoutingTest, GoToFolderOpensThePathAndSelectsTheFolder)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    static wchar_t path[260];
-    StringCchCopyW(path, 260, L"\\Windows\\Fonts");
-    PostMessageW(MainWindow, WM_GOTO_FOLDER, (WPARAM)path, (LPARAM)Root());
+    StringCchCopyW(GoToFolderPath, ARRAYSIZE(GoToFolderPath), L"\\Windows\\Fonts");
+    PostMessageW(MainWindow, WM_GOTO_FOLDER, (WPARAM)GoToFolderPath, (LPARAM)Root());
     PumpMessages(50);
     EXPECT_EQ(L"\\Windows\\Fonts", SelectedPath());
     HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
     EXPECT_TRUE(IsExpanded(windows));
     EXPECT_TRUE(IsExpanded(ChildByCaption(windows, L"Fonts")));
+}
+
+// Another process can post the message with anything in it.
+TEST_F(RoutingTest, GoToFolderIgnoresParametersThatAreNotItsOwn)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
+    ASSERT_NE(nullptr, windows);
+    static wchar_t otherBuffer[260] = L"\\Windows\\Fonts";
+    struct Case {
+        const char *what;
+        const wchar_t *path; // put into the program's buffer
+        WPARAM wParam;
+        LPARAM lParam;
+    } cases[] = {
+        {"another buffer", L"\\Windows", (WPARAM)otherBuffer, (LPARAM)Root()},
+        {"an item that is not the root", L"\\Fonts", (WPARAM)GoToFolderPath, (LPARAM)windows},
+        {"a number as the root", L"\\Windows", (WPARAM)GoToFolderPath, 0x20},
+        {"no root", L"\\Windows", (WPARAM)GoToFolderPath, 0},
+        {"a small number as the path", L"\\Windows", 0x10, (LPARAM)Root()},
+    };
+    TreeView_SelectItem(TreeWindow, Root());
+    for (const Case &c : cases) {
+        StringCchCopyW(GoToFolderPath, ARRAYSIZE(GoToFolderPath), c.path);
+        PostMessageW(MainWindow, WM_GOTO_FOLDER, c.wParam, c.lParam);
+        PumpMessages(50);
+        ASSERT_TRUE(IsWindow(MainWindow)) << c.what;
+        EXPECT_FALSE(IsExpanded(windows)) << c.what;
+        EXPECT_EQ(Root(), TreeView_GetSelection(TreeWindow)) << c.what;
+    }
 }
 
 } // namespace
