@@ -2,10 +2,13 @@
 #include "find/results.h"
 
 #include "fileops/clipboard.h"
+#include "fileops/engine.h"
+#include "fileops/feedback.h"
 #include "find/finddialog.h"
 #include "find/search.h"
 #include "properties/properties.h"
 #include "resources/dialog_ids.h"
+#include "resources/fileops_ids.h"
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
 #include "shell/dialogs.h"
@@ -80,14 +83,6 @@ bool FormatModified(const FILETIME &lastWrite, wchar_t *text, size_t cchText)
     return true;
 }
 
-HCURSOR WaitCursor()
-{
-    // The handheld finds the system cursor through the program's instance, the desktop only
-    // through none.
-    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
-}
-
 int TextWidth(HDC dc, const wchar_t *text, int length)
 {
     SIZE extent = {};
@@ -152,6 +147,27 @@ void CopyResult(const wchar_t *path, const wchar_t *name)
     StringCchCopyW(FileClipboard.Name, ARRAYSIZE(FileClipboard.Name), name);
     FileClipboard.ClipboardMode = ClipboardCopy;
     FileClipboard.CutItem = nullptr;
+}
+
+// Asks, deletes, and removes the row when the entry is gone; what resisted keeps its row and
+// the user is told, as the tree's Delete does.
+void DeleteResult(HWND list, int row, const wchar_t *path, const wchar_t *name)
+{
+    wchar_t question[100], caption[100], text[100 + CellChars + 8];
+    LoadStringW(AppInstance, IDS_DELETE_QUESTION, question, ARRAYSIZE(question));
+    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
+    StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
+    if (MessageBoxW(MainWindow, text, caption, MB_YESNO) != IDYES)
+        return;
+    BOOL folder = IsFolderPath(path) != 0;
+    HCURSOR previous = SetCursor(WaitCursor());
+    DeletePath(path, folder);
+    SetCursor(previous);
+    if (GetFileAttributesW(path) == INVALID_FILE_ATTRIBUTES) {
+        ListView_DeleteItem(list, row); // LVN_DELETEITEM releases the record
+        return;
+    }
+    ShowWarning(folder ? IDS_CANNOT_DELETE_ALL : IDS_CANNOT_DELETE);
 }
 
 void ShowResultProperties(HWND page, const wchar_t *path)
@@ -379,6 +395,9 @@ void RunResultAction(HWND page, HWND list, int command)
         break;
     case IDM_RESULT_COPY:
         CopyResult(path, name);
+        break;
+    case IDM_RESULT_DELETE:
+        DeleteResult(list, row, path, name);
         break;
     case IDM_RESULT_PROPERTIES:
         ShowResultProperties(page, path);

@@ -92,30 +92,6 @@ void OnExpanding(NMTREEVIEWW *notification)
     SetCursor(previous);
 }
 
-void OnCollapsed(NMTREEVIEWW *notification)
-{
-    if (notification->action != TVE_COLLAPSE)
-        return;
-    Debug(L"Item collapsed.");
-    Debug(L"");
-    HWND tree = notification->hdr.hwndFrom;
-    HTREEITEM item = notification->itemNew.hItem;
-    HTREEITEM child = TreeView_GetChild(tree, item);
-    if (!child)
-        return;
-    while (child) {
-        TreeView_DeleteItem(tree, child); // TVN_DELETEITEMW releases the records
-        child = TreeView_GetChild(tree, item);
-    }
-    // The control takes the button of an item that lost its last child; the folder still has
-    // sub-folders and fills again on the next expansion.
-    TVITEMW data = {};
-    data.mask = TVIF_CHILDREN;
-    data.hItem = item;
-    data.cChildren = 1;
-    TreeView_SetItem(tree, &data);
-}
-
 LRESULT OnNotify(HWND, int id, NMHDR *header)
 {
     if (id != IDC_BROWSE_TREE)
@@ -125,7 +101,7 @@ LRESULT OnNotify(HWND, int id, NMHDR *header)
         OnExpanding((NMTREEVIEWW *)header);
         break;
     case TVN_ITEMEXPANDEDW:
-        OnCollapsed((NMTREEVIEWW *)header);
+        TreeItemCollapsed((NMTREEVIEWW *)header); // discards within this tree
         break;
     case TVN_DELETEITEMW:
         TreeItemDeleted((NMTREEVIEWW *)header);
