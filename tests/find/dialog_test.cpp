@@ -5,7 +5,9 @@
 #include "fileops/clipboard.h"
 #include "find/finddialog.h"
 #include "find/results.h"
+#include "properties/properties.h"
 #include "resources/find_ids.h"
+#include "resources/properties_ids.h"
 #include "shell/startup.h"
 #include "tree/expand.h"
 
@@ -319,6 +321,34 @@ TEST_F(FindDialog, DeleteRemovesTheRowOnlyWhenTheEntryIsGone)
     EXPECT_NE(GetFileAttributesW(L"\\Temp\\kept.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_NE(GetFileAttributesW(L"\\Temp\\rom.txt"), INVALID_FILE_ATTRIBUTES);
     EXPECT_EQ(GetFileAttributesW(L"\\Temp\\Old"), INVALID_FILE_ATTRIBUTES) << "with all it held";
+}
+
+TEST_F(FindDialog, PropertiesShowsTheFoundFileOverThePage)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    static HWND owner;
+    static std::wstring name, location;
+    owner = nullptr;
+    DialogAnswer look;
+    look.action = [](HWND properties) {
+        owner = GetWindow(properties, GW_OWNER);
+        name = TextOfWindow(GetDlgItem(properties, IDC_PROP_NAME));
+        location = TextOfWindow(GetDlgItem(properties, IDC_PROP_LOCATION));
+        PostMessageW(properties, WM_COMMAND, IDOK, 0);
+    };
+    HWND dialog = nullptr;
+    auto seen = RunFindDialog([&](HWND find) {
+        dialog = find;
+        Search(L"My Device", L"note.txt");
+        SelectRow(0);
+        RunResultAction(FindNamePage, FindControl(IDC_RESULTS), IDM_RESULT_PROPERTIES);
+    }, IDCANCEL, {look});
+    ASSERT_EQ(seen.size(), 2u);
+    EXPECT_EQ(seen[1].caption, L"Properties");
+    EXPECT_EQ(owner, dialog) << "opened over the Name page, owned by its top-level window";
+    EXPECT_EQ(name, L"note.txt");
+    EXPECT_EQ(location, L"\\My Documents");
+    EXPECT_STREQ(PropertiesPath, L"\\My Documents\\note.txt");
 }
 
 // The context menu itself: a tap on the list with a row selected, answered from the keyboard.
