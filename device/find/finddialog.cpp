@@ -380,10 +380,15 @@ void OnFound(HWND page, LONG generation, const FoundBatch *batch)
     if (generation != g_pageSearch)
         return;
     HWND list = GetDlgItem(page, IDC_RESULTS);
+    // A visible list updates its scroll bars on every insertion, which costs more than the rest
+    // of a row many times over: the batch goes in at once and shows when it is complete.
+    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     for (int i = 0; i < batch->count; ++i) {
         const FoundEntry &entry = batch->entries[i];
         AddFindResult(list, entry.folder, entry.name, entry.size, entry.isFolder, &entry.lastWrite);
     }
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
 }
 
 void OnSearchDone(HWND page, LONG generation, int found)

@@ -10,10 +10,11 @@ volatile LONG RunningSearches;
 namespace {
 
 const int PathChars = 260;
-// Rows go to the page in batches: one message across threads per row would cost more than the
-// walk. A batch is sent when full or when it has waited this long, so rows keep appearing.
-const int BatchRows = 64;
-const DWORD BatchWaitMs = 40;
+// Rows go to the page in batches: a message across threads costs more than a row, and each batch
+// costs the list a scroll-bar update worth a few hundred rows. A batch is sent when full or when
+// this long has passed since the last one, so rows keep appearing while the walk goes on.
+const int BatchRows = 512;
+const DWORD BatchWaitMs = 100;
 
 // The thread's own copy of the request, its count and the rows not yet sent.
 struct SearchState {
@@ -23,7 +24,7 @@ struct SearchState {
     FoundEntry *batch;      // BatchRows entries, or none when memory was short
     FoundEntry single;
     int batched;
-    DWORD batchStarted;
+    DWORD lastSent;         // tick count of the last batch sent (or of the start)
 };
 
 void Debug(const wchar_t *text)
@@ -54,14 +55,13 @@ void SendBatch(SearchState &search)
     SendMessageW(search.criteria.page, FindFoundMessage, (WPARAM)search.criteria.generation,
                  (LPARAM)&batch);
     search.batched = 0;
+    search.lastSent = GetTickCount();
 }
 
 void Report(SearchState &search, const wchar_t *folder, const WIN32_FIND_DATAW &entry)
 {
     // Without room for a batch each row goes alone.
     FoundEntry &row = search.batch ? search.batch[search.batched] : search.single;
-    if (search.batched == 0)
-        search.batchStarted = GetTickCount();
     ++search.batched;
     StringCchCopyW(row.folder, PathChars, folder);
     StringCchCopyW(row.name, PathChars, entry.cFileName);
@@ -69,7 +69,7 @@ void Report(SearchState &search, const wchar_t *folder, const WIN32_FIND_DATAW &
     row.isFolder = (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     row.lastWrite = entry.ftLastWriteTime;
     if (!search.batch || search.batched == BatchRows ||
-        GetTickCount() - search.batchStarted >= BatchWaitMs)
+        GetTickCount() - search.lastSent >= BatchWaitMs)
         SendBatch(search);
 }
 
@@ -220,6 +220,7 @@ DWORD WINAPI SearchThreadProc(LPVOID lpParameter)
                 SUCCEEDED(StringCchCopyW(folder, PathChars, request->folder));
     FreeSearchRequest(request);
     search.batch = (FoundEntry *)LocalAlloc(LMEM_FIXED, BatchRows * sizeof(FoundEntry));
+    search.lastSent = GetTickCount();
 
     int result = fits ? SearchFolder(search, folder, 0) : 0;
 

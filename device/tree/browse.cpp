@@ -3,7 +3,6 @@
 // FoldersOnly on around each fill, so the main tree is never touched.
 #include "tree/browse.h"
 
-#include "fileops/feedback.h"
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
 #include "tree/captions.h"
@@ -16,13 +15,6 @@ namespace {
 
 // The dialog's own image list, from WM_INITDIALOG to WM_DESTROY.
 HIMAGELIST g_images;
-
-void Debug(const wchar_t *text)
-{
-    wchar_t line[TreePathChars + 8];
-    StringCchPrintfW(line, ARRAYSIZE(line), L"%s\r\n", text);
-    OutputDebugStringW(line);
-}
 
 // Both pictures of the item, when they can be read.
 void SetPictures(HWND tree, HTREEITEM item, int picture)
@@ -59,37 +51,22 @@ BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
     return FALSE;
 }
 
+// The main tree's expanding handler, with files left out of the fill; a folder that got no
+// sub-folder loses its button.
 void OnExpanding(NMTREEVIEWW *notification)
 {
-    HCURSOR previous = SetCursor(WaitCursor());
+    FoldersOnly = true;
+    TreeItemExpanding(notification);
+    FoldersOnly = false;
     HWND tree = notification->hdr.hwndFrom;
     HTREEITEM item = notification->itemNew.hItem;
-    bool root = item == TreeView_GetRoot(tree);
-    if (notification->action == TVE_COLLAPSE) {
-        Debug(L"Item collapsing.");
-        Debug(L"");
-        SetPictures(tree, item, root ? DevicePicture : ClosedFolderPicture);
-    } else if (PopulateOnExpand) {
-        Debug(L"Item expanding.");
-        Debug(L"");
-        SetPictures(tree, item, root ? DevicePicture : OpenFolderPicture);
-        wchar_t pattern[TreePathChars] = L"";
-        BuildFolderPattern(tree, item, pattern, ARRAYSIZE(pattern));
-        Debug(pattern);
-        FoldersOnly = true;
-        int inserted = pattern[0] ? PopulateFolder(tree, pattern, item) : 0;
-        FoldersOnly = false;
-        if (!inserted) {
-            // Files only, hidden sub-folders or nothing at all: no button.
-            TVITEMW data = {};
-            data.mask = TVIF_CHILDREN;
-            data.hItem = item;
-            data.cChildren = 0;
-            TreeView_SetItem(tree, &data);
-        }
-        SortChildren(tree, item);
+    if (notification->action != TVE_COLLAPSE && PopulateOnExpand && !TreeView_GetChild(tree, item)) {
+        TVITEMW data = {};
+        data.mask = TVIF_CHILDREN;
+        data.hItem = item;
+        data.cChildren = 0;
+        TreeView_SetItem(tree, &data);
     }
-    SetCursor(previous);
 }
 
 LRESULT OnNotify(HWND, int id, NMHDR *header)
