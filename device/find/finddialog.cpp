@@ -29,6 +29,20 @@ const UINT BrowseLookInMessage = WM_APP + 42;
 int g_lookInDropIndex = -1;
 // The search whose rows the Name page takes; 0 for none.
 LONG g_pageSearch;
+// The list's redraw is off while rows of a search wait to be shown; when they were last shown.
+bool g_rowsHeld;
+DWORD g_rowsShown;
+const DWORD ShowRowsEveryMs = 250;
+
+void ShowHeldRows(HWND list)
+{
+    g_rowsShown = GetTickCount();
+    if (!g_rowsHeld)
+        return;
+    g_rowsHeld = false;
+    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(list, nullptr, FALSE);
+}
 
 INT_PTR CALLBACK NamePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
 INT_PTR CALLBACK DatePageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam);
@@ -281,7 +295,9 @@ void OnFindClick(HWND page)
         StringCchCopyW(pattern, ARRAYSIZE(pattern), L"*.*");
     AddToHistory(page, folder, pattern);
 
-    ListView_DeleteAllItems(GetDlgItem(page, IDC_RESULTS)); // each row releases its record
+    HWND list = GetDlgItem(page, IDC_RESULTS);
+    ShowHeldRows(list);
+    ListView_DeleteAllItems(list); // each row releases its record
     InvalidateRect(page, nullptr, TRUE);
     Debug(folder);
     Debug(pattern);
@@ -380,21 +396,26 @@ void OnFound(HWND page, LONG generation, const FoundBatch *batch)
     if (generation != g_pageSearch)
         return;
     HWND list = GetDlgItem(page, IDC_RESULTS);
-    // A visible list updates its scroll bars on every insertion, which costs more than the rest
-    // of a row many times over: the batch goes in at once and shows when it is complete.
-    SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+    // A visible list updates its scroll bars on every insertion, and each showing of new rows
+    // costs as much as a few thousand of them: rows go in with the redraw off and show a few
+    // times a second, and at the end.
+    if (!g_rowsHeld) {
+        SendMessageW(list, WM_SETREDRAW, FALSE, 0);
+        g_rowsHeld = true;
+    }
     for (int i = 0; i < batch->count; ++i) {
         const FoundEntry &entry = batch->entries[i];
         AddFindResult(list, entry.folder, entry.name, entry.size, entry.isFolder, &entry.lastWrite);
     }
-    SendMessageW(list, WM_SETREDRAW, TRUE, 0);
-    InvalidateRect(list, nullptr, FALSE);
+    if (GetTickCount() - g_rowsShown >= ShowRowsEveryMs)
+        ShowHeldRows(list);
 }
 
 void OnSearchDone(HWND page, LONG generation, int found)
 {
     if (generation != g_pageSearch)
         return;
+    ShowHeldRows(GetDlgItem(page, IDC_RESULTS));
     SetDlgItemTextW(page, IDC_FIND_BUTTON, L"Find");
     wchar_t status[64];
     StringCchPrintfW(status, ARRAYSIZE(status), L"%d file(s) found", found);
@@ -405,6 +426,7 @@ void OnNameDestroy(HWND page)
 {
     SipShowIM(SIPF_OFF);
     g_pageSearch = 0;
+    g_rowsHeld = false;
     ListView_DeleteAllItems(GetDlgItem(page, IDC_RESULTS));
 }
 
