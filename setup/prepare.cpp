@@ -6,6 +6,12 @@ namespace {
 
 const char AppPathsSubKey[] = "Software\\Microsoft\\Windows\\CurrentVersion\\App Paths\\CEAPPMGR.EXE";
 
+const char MissingIniText[] = "Missing configuration file\nSetup terminate...";
+const char FolderErrorCaption[] = "Setup folder";
+const char FolderErrorText[] =
+    "Setup cannot use the folder it was started from:\n%s\n\nIts name holds letters that Setup cannot read. Copy "
+    "the setup files to a folder with a plain name, for example C:\\Setup, and run Setup again.";
+
 typedef HRESULT(WINAPI *CeRapiInitProc)(void);
 
 void SetProgress(HWND dialog, int position)
@@ -33,6 +39,46 @@ void ShowSystemError(HWND owner, DWORD code, const char *caption)
     MessageBoxA(owner, text, caption, MB_OK | MB_ICONINFORMATION);
 }
 
+// The folder of setup's program file, with its last backslash; empty when there is none.
+void GetSetupFolder(char (&folder)[sizeof SetupProgramPath])
+{
+    StringCchCopyA(folder, sizeof folder, SetupProgramPath);
+    char *slash = strrchr(folder, '\\');
+    if (slash)
+        slash[1] = 0;
+    else
+        folder[0] = 0;
+}
+
+// The folder of setup's program file becomes the current directory. A folder whose name holds
+// letters that the ANSI code page lacks is named with "?" in their place and cannot be entered.
+BOOL EnterSetupFolder(void)
+{
+    char folder[sizeof SetupProgramPath];
+    GetSetupFolder(folder);
+    return folder[0] && SetCurrentDirectoryA(folder);
+}
+
+// Whether the product's Application Manager file, its name followed by ".ini", is in the current
+// directory.
+BOOL ProductIniPresent(void)
+{
+    char productIni[sizeof SetupInfo.AppName + 8];
+    StringCchPrintfA(productIni, sizeof productIni, "%s.ini", SetupInfo.AppName);
+    return GetFileAttributesA(productIni) != INVALID_FILE_ATTRIBUTES;
+}
+
+// The message for a folder that cannot be entered, naming it as setup sees it.
+struct FolderError {
+    char text[TextBufferBytes + sizeof SetupProgramPath];
+};
+FolderError FolderErrorFor(const char *folder)
+{
+    FolderError error;
+    StringCchPrintfA(error.text, sizeof error.text, FolderErrorText, folder);
+    return error;
+}
+
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
     if (SplashShown) {
@@ -46,14 +92,9 @@ BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
     SendDlgItemMessageA(dialog, IDC_PREPARE_PROGRESS, PBM_SETPOS, 0, 0);
     SetTimer(dialog, TimerPrepare, 500, nullptr);
 
-    // From here on every file of the medium is looked up in setup's own folder.
-    char folder[1000];
-    StringCchCopyA(folder, sizeof folder, SetupProgramPath);
-    char *slash = strrchr(folder, '\\');
-    if (slash) {
-        slash[1] = 0;
-        SetCurrentDirectoryA(folder);
-    }
+    // From here on every file of the medium is looked up in setup's own folder; the check waits
+    // for the timer, so that its message comes with the dialog on the screen.
+    SetupFolderEntered = EnterSetupFolder();
     return TRUE;
 }
 
@@ -63,6 +104,12 @@ void OnTimer(HWND dialog, UINT id)
         return;
     KillTimer(dialog, TimerPrepare);
 
+    if (!SetupFolderEntered) {
+        char folder[sizeof SetupProgramPath];
+        GetSetupFolder(folder);
+        Stop(dialog, FolderErrorFor(folder[0] ? folder : SetupProgramPath).text, FolderErrorCaption);
+        return;
+    }
     if (GetFileAttributesA("kest.bin") == INVALID_FILE_ATTRIBUTES || !LoadSetupInfo()) {
         Stop(dialog, "Missing setup binary file\nSetup terminates...", "System file missing");
         return;
@@ -78,10 +125,8 @@ void OnTimer(HWND dialog, UINT id)
     SetProgress(dialog, 3);
     Sleep(100);
 
-    char productIni[sizeof SetupInfo.AppName + 8];
-    StringCchPrintfA(productIni, sizeof productIni, "%s.ini", SetupInfo.AppName);
-    if (GetFileAttributesA(productIni) == INVALID_FILE_ATTRIBUTES) {
-        Stop(dialog, "Missing configuration file\nSetup terminate...", "System file missing");
+    if (!ProductIniPresent()) {
+        Stop(dialog, MissingIniText, "System file missing");
         return;
     }
 
@@ -192,6 +237,18 @@ BOOL LaunchAppManager(HWND dialog)
         return FALSE;
     }
 
+    // The Application Manager is given the .ini by its full path: the folder must be reachable
+    // by that name, which it is not when its name came back with "?" for letters the ANSI code
+    // page lacks, and the .ini must be there.
+    if (!SetCurrentDirectoryA(folder)) {
+        MessageBoxA(dialog, FolderErrorFor(folder).text, FolderErrorCaption, MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+    if (!ProductIniPresent()) {
+        MessageBoxA(dialog, MissingIniText, "System file missing", MB_OK | MB_ICONERROR);
+        return FALSE;
+    }
+
     // Room for both quoted paths in full: nothing of the command line is ever cut.
     char commandLine[2048];
     BuildAppManagerCommandLine(commandLine, sizeof commandLine, program, folder, SetupInfo.AppName);
@@ -208,5 +265,8 @@ BOOL LaunchAppManager(HWND dialog)
         ShowSystemError(dialog, GetLastError(), "CreateProcess");
         return FALSE;
     }
+    // Only the process is waited for.
+    CloseHandle(AppManagerProcess.hThread);
+    AppManagerProcess.hThread = nullptr;
     return TRUE;
 }

@@ -43,6 +43,7 @@ extern BOOL SplashShown;
 extern int SetupState;
 
 // Device services
+extern BOOL SetupFolderEntered;       // the preparation made setup's folder the current one
 extern HKEY AppPathsKey;
 extern volatile LONG DeviceConnected;
 extern BOOL DeviceNotConnected;

@@ -49,7 +49,6 @@ void ShowSplash(void)
     SplashBitmap = LoadBitmapFile(MainWindow, "setup.bmp");
     if (!SplashBitmap)
         return;
-    SplashShown = TRUE;
     BITMAP bm = {};
     GetObjectA(SplashBitmap, sizeof bm, &bm);
     SplashWidth = bm.bmWidth;
@@ -71,6 +70,8 @@ void ShowSplash(void)
         SplashBitmap = nullptr;
         return;
     }
+    // Only a splash on the screen moves the preparation dialog out of its way.
+    SplashShown = TRUE;
     ShowWindow(SplashWindow, SW_SHOW);
     UpdateWindow(SplashWindow);
 }

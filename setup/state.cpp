@@ -19,6 +19,7 @@ BOOL SplashShown;
 
 int SetupState;
 
+BOOL SetupFolderEntered;
 HKEY AppPathsKey;
 volatile LONG DeviceConnected;
 BOOL DeviceNotConnected;
@@ -38,6 +39,7 @@ void ResetSetupState(void)
     SplashWidth = SplashHeight = 0;
     SplashShown = FALSE;
     SetupState = StateEnd;
+    SetupFolderEntered = FALSE;
     if (AppPathsKey)
         RegCloseKey(AppPathsKey);
     AppPathsKey = nullptr;

@@ -12,7 +12,8 @@ note() { printf '%s\n' "$*" >&2; }
 ensure_packages() {
   local pkgs=(wine wine64 g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
               mingw-w64-x86-64-dev cmake make python3 xvfb xauth fonts-wine gcab imagemagick xdotool x11-utils
-              googletest procps clang libclang-rt-14-dev)
+              googletest procps clang libclang-rt-14-dev
+              xserver-xephyr x11vnc novnc websockify iproute2 chromium)
   local missing=()
   for p in "${pkgs[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
@@ -27,7 +28,22 @@ ensure_packages() {
 # Configures (once) and builds everything that is out of date.
 build_all() {
   mkdir -p "$TARNWICK_BUILD"
-  if [ ! -f "$TARNWICK_BUILD/CMakeCache.txt" ]; then
+  # A build folder copied or moved with its checkout still names the folders it was made for, and
+  # building it would build those: such a folder is configured afresh.
+  local cache=$TARNWICK_BUILD/CMakeCache.txt
+  if [ -f "$cache" ]; then
+    local src bin root build
+    src=$(sed -n 's/^CMAKE_HOME_DIRECTORY:INTERNAL=//p' "$cache")
+    bin=$(sed -n 's/^CMAKE_CACHEFILE_DIR:INTERNAL=//p' "$cache")
+    root=$(cd "$TARNWICK_ROOT" && pwd) build=$(cd "$TARNWICK_BUILD" && pwd)
+    if { [ "$src" != "$root" ] && [ "$src" != "$(cd "$root" && pwd -P)" ]; } ||
+       { [ "$bin" != "$build" ] && [ "$bin" != "$(cd "$build" && pwd -P)" ]; }; then
+      note "$TARNWICK_BUILD was configured for $src; configuring it afresh for $root"
+      rm -f "$cache"
+      find "$TARNWICK_BUILD" -name CMakeFiles -type d -prune -exec rm -rf {} +
+    fi
+  fi
+  if [ ! -f "$cache" ]; then
     cmake -S "$TARNWICK_ROOT" -B "$TARNWICK_BUILD" -DCMAKE_TOOLCHAIN_FILE="$TARNWICK_ROOT/cmake/mingw-w64.cmake" \
       -DCMAKE_BUILD_TYPE=RelWithDebInfo >"$TARNWICK_BUILD/configure.log" 2>&1 \
       || { cat "$TARNWICK_BUILD/configure.log" >&2; return 1; }
@@ -58,18 +74,44 @@ prepare_prefix() {
 
 # Starts a private Xvfb of the given size on a free display; sets DISPLAY and XVFB_PID.
 start_xvfb() {
-  local size=${1:-240x320x24} n
-  for n in $(seq 90 140); do
-    [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] && continue
-    Xvfb ":$n" -screen 0 "$size" -nolisten tcp >/dev/null 2>&1 </dev/null &
-    XVFB_PID=$!
+  start_x_server XVFB_PID /dev/null Xvfb -screen 0 "${1:-240x320x24}" -nolisten tcp \
+    || { note "cannot start Xvfb"; return 1; }
+}
+
+# Starts a private X server: start_x_server PIDVAR LOG PROGRAM ARGS...; the display follows the
+# arguments, the server's output goes to LOG. Sets DISPLAY and the variable PIDVAR names; answers
+# 1 when no display could be started. The display is the first free one of 90-140, or the one
+# TARNWICK_DISPLAY names (":95" or "95"), which is never swapped for another.
+start_x_server() {
+  local pidvar=$1 log=$2 n pid numbers
+  shift 2
+  if [ -n "${TARNWICK_DISPLAY:-}" ]; then
+    numbers=${TARNWICK_DISPLAY#:}
+    case $numbers in ''|*[!0-9]*) note "TARNWICK_DISPLAY=$TARNWICK_DISPLAY is not a display number"; return 1 ;; esac
+  else
+    numbers=$(seq 90 140)
+  fi
+  for n in $numbers; do
+    if [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ]; then
+      [ -n "${TARNWICK_DISPLAY:-}" ] && note "display :$n (TARNWICK_DISPLAY) is in use"
+      continue
+    fi
+    "$@" ":$n" >"$log" 2>&1 </dev/null &
+    pid=$!
     for _ in $(seq 50); do
-      [ -e /tmp/.X11-unix/X$n ] && { export DISPLAY=":$n"; return 0; }
-      kill -0 $XVFB_PID 2>/dev/null || break
+      if [ -e /tmp/.X11-unix/X$n ]; then
+        export DISPLAY=":$n"
+        printf -v "$pidvar" '%s' "$pid"
+        return 0
+      fi
+      kill -0 $pid 2>/dev/null || break
       sleep 0.1
     done
+    kill $pid 2>/dev/null
+    # The display may be taken where its lock file cannot be seen (another machine in a chroot
+    # shares the abstract sockets): try the next.
   done
-  note "cannot start Xvfb"; return 1
+  return 1
 }
 
 # The Windows form of an absolute host path (drive Z: is the host's root in every prefix). No Wine
@@ -79,6 +121,7 @@ winpath() { local p=$1; printf 'Z:%s\n' "${p//\//\\}"; }
 # Document associations of a handheld in a device prefix (written by the shell stand-ins' owner
 # in tools/associations.sh when present).
 [ -f "$TARNWICK_ROOT/tools/associations.sh" ] && . "$TARNWICK_ROOT/tools/associations.sh"
+. "$TARNWICK_ROOT/tools/screens.sh"
 
 # Creates a device folder when it has no object store yet: its Wine prefix (the device's
 # registry), the image from tools/default-device.txt, its ROM list and capacities.
@@ -124,8 +167,11 @@ start_on_device() {
   echo "WINEPREFIX: $WINEPREFIX"
   if [ -n "${DISPLAY:-}" ]; then
     echo "DISPLAY: $DISPLAY"
-    wine "$exe"
-    return
+    local rc=0
+    wine "$exe" || rc=$?
+    # A program that could not start says nothing itself under Wine: the launcher does.
+    [ $rc -eq 0 ] || note "Tarnwick ended with exit code $rc"
+    return $rc
   fi
   start_xvfb 240x320x24
   echo "DISPLAY: $DISPLAY (private Xvfb)"
@@ -140,7 +186,13 @@ start_on_device() {
     sleep 0.1
   done
   if [ -z "$shown" ]; then
-    note "Tarnwick's main window did not appear"
+    if ! kill -0 $pid 2>/dev/null; then
+      local rc=0
+      wait $pid || rc=$?
+      note "Tarnwick ended with exit code $rc before its main window appeared (log: $dir/tarnwick.log)"
+    else
+      note "Tarnwick's main window did not appear"
+    fi
     kill $pid 2>/dev/null; kill $XVFB_PID 2>/dev/null
     return 1
   fi

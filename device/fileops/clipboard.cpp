@@ -51,41 +51,23 @@ HTREEITEM PasteTargetItem()
     return target ? target : TreeView_GetRoot(TreeWindow);
 }
 
-// The child of parent that stands for the entry `name` (its caption without a size text).
-HTREEITEM ChildForName(HTREEITEM parent, const wchar_t *name)
-{
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t caption[TreePathChars], childName[TreePathChars];
-        TVITEMW data = {};
-        data.mask = TVIF_TEXT | TVIF_PARAM;
-        data.hItem = child;
-        data.pszText = caption;
-        data.cchTextMax = ARRAYSIZE(caption);
-        if (!TreeView_GetItem(TreeWindow, &data))
-            continue;
-        ItemNameFromCaption(caption, IsFileRecord((const wchar_t *)data.lParam), childName, ARRAYSIZE(childName));
-        if (_wcsicmp(childName, name) == 0)
-            return child;
-    }
-    return nullptr;
-}
-
-// Shows a new entry of the target folder: an item when the folder is expanded and shows none of
-// that name yet, else an expand button on the collapsed folder. Answers the inserted item.
+// Shows a new entry of the target folder: an item when the folder is expanded, else an expand
+// button on the collapsed folder. An entry that was there before the paste (replaced, merged)
+// has its item already. Answers the inserted item.
 HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *entryPath,
-                       const wchar_t *iconFolder, int folder)
+                       const wchar_t *iconFolder, int folder, bool wasThere)
 {
-    DWORD size = Settings.ShowFileSize ? GetPathFileSize(entryPath) : 0;
+    if (wasThere)
+        return nullptr;
+    DWORD size = CaptionSizesShown ? GetPathFileSize(entryPath) : 0; // as the captions are made
     TVITEMW data = {};
     data.mask = TVIF_STATE | TVIF_CHILDREN;
     data.stateMask = TVIS_EXPANDED;
     data.hItem = target;
-    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED)) {
-        if (ChildForName(target, name))
-            return nullptr; // a replaced or merged entry: the tree holds it already
-        return InsertTreeItem(TreeWindow, name, target, size, iconFolder, folder, 0);
-    }
+    // At the end: the callers sort the folder afterwards, and a sorted insertion would walk
+    // every child of a large folder once more.
+    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED))
+        return InsertTreeItemAt(TreeWindow, name, target, TVI_LAST, size, iconFolder, folder, 0);
     if (data.cChildren == 0) {
         data.mask = TVIF_CHILDREN;
         data.cChildren = 1;
@@ -140,6 +122,7 @@ void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
         ShowWarning(IDS_COPY_INTO_ITSELF);
         return;
     }
+    bool wasThere = Exists(newPath);
     HCURSOR previous = SetCursor(WaitCursor());
     CopyItem(FileClipboard.Path, newPath);
     SetCursor(previous);
@@ -154,7 +137,7 @@ void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
     if (LastCopyError == ERROR_FILE_EXISTS && !folder)
         return; // replaced: the tree holds an item of that name already
     HTREEITEM target = PasteTargetItem();
-    HTREEITEM item = ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, folder);
+    HTREEITEM item = ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, folder, wasThere);
     MarkParentExpandable(TreeWindow, item);
     SortChildren(TreeWindow, target);
 }
@@ -169,6 +152,7 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
         ShowWarning(IDS_MOVE_INTO_ITSELF);
         return;
     }
+    bool wasThere = Exists(newPath);
     HCURSOR previous = SetCursor(WaitCursor());
     BOOL moved = MoveItem(FileClipboard.Path, newPath);
     SetCursor(previous);
@@ -179,12 +163,12 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
         }
         // Part of the folder was moved: both places show what they now hold.
         ShowWarning(IDS_CANNOT_MOVE_ALL);
-        ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, 1);
+        ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, 1, wasThere);
         ReloadFolderItem(FileClipboard.CutItem);
         SortChildren(TreeWindow, target);
         return;
     }
-    ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0);
+    ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0, wasThere);
     if (FileClipboard.CutItem) {
         HTREEITEM cut = FileClipboard.CutItem;
         FileClipboard.CutItem = nullptr;
@@ -252,9 +236,10 @@ void PasteShortcutCommand()
     if (GetSelectionFolder(TreeWindow, folder, ARRAYSIZE(folder)) == 0)
         return;
     wchar_t shortcut[TreePathChars], targetText[TreePathChars + 2];
-    if (!BuildChildPath(folder, FileClipboard.Name, L".lnk", shortcut, ARRAYSIZE(shortcut)) ||
-        FAILED(StringCchPrintfW(targetText, ARRAYSIZE(targetText), L"\"%s\"", FileClipboard.Path)) ||
-        !SHCreateShortcut(shortcut, targetText)) {
+    bool built = BuildChildPath(folder, FileClipboard.Name, L".lnk", shortcut, ARRAYSIZE(shortcut)) &&
+                 SUCCEEDED(StringCchPrintfW(targetText, ARRAYSIZE(targetText), L"\"%s\"", FileClipboard.Path));
+    bool wasThere = built && Exists(shortcut);
+    if (!built || !SHCreateShortcut(shortcut, targetText)) {
         ShowWarning(IDS_CANNOT_CREATE_SHORTCUT);
         return;
     }
@@ -271,7 +256,7 @@ void PasteShortcutCommand()
     StringCchPrintfW(name, ARRAYSIZE(name), L"%s.lnk", FileClipboard.Name);
     StringCchCopyW(iconFolder, ARRAYSIZE(iconFolder), folder);
     EnsureTrailingBackslash(iconFolder, ARRAYSIZE(iconFolder));
-    HTREEITEM item = ShowNewEntry(target, name, shortcut, iconFolder, 0);
+    HTREEITEM item = ShowNewEntry(target, name, shortcut, iconFolder, 0, wasThere);
     MarkParentExpandable(TreeWindow, item);
     SortChildren(TreeWindow, target);
 }

@@ -7,7 +7,7 @@
 struct DragStateRecord {
     bool Active;            // a drag is in progress
     HTREEITEM SourceItem;   // the dragged item, none when dragging is off
-    HIMAGELIST DragImages;  // the source item's drag picture
+    HIMAGELIST DragImages;  // the source item's drag picture, released when the drag ends
 };
 
 extern DragStateRecord DragState;
@@ -21,3 +21,6 @@ void DragMouseMove(int x, int y);
 void DropDraggedItem();
 // Timer 2003 (IDT_DRAG_SCROLL) of the main window.
 void DragScrollTick();
+// WM_CAPTURECHANGED of the main window: a drag that loses the capture before the stylus comes up
+// ends as if nothing had been dragged (no drop menu); the clipboard keeps the dragged item.
+void CancelTreeDrag();

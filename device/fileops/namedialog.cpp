@@ -79,7 +79,7 @@ void CreateFolder(HWND dialog)
     data.stateMask = TVIS_EXPANDED;
     data.hItem = folderItem;
     if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED)) {
-        InsertTreeItem(TreeWindow, name, folderItem, 0, folderPath, 1, 0);
+        InsertTreeItemAt(TreeWindow, name, folderItem, TVI_LAST, 0, folderPath, 1, 0); // sorted below
     } else if (data.cChildren == 0) {
         data.mask = TVIF_CHILDREN;
         data.cChildren = 1;

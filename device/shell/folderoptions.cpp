@@ -92,22 +92,17 @@ void OnOk(HWND dialog)
     WriteSetting(key, L"DragDrop", Settings.DragDropEnabled);
     SetMenuItemChecked(IDM_VIEW_BUTTON, IDM_DRAG_DROP, Settings.DragDropEnabled);
 
-    bool refreshed = false;
-    if (Settings.HideRomFiles != g_kept.HideRomFiles || Settings.ShowAllFiles != g_kept.ShowAllFiles) {
+    if (Settings.HideRomFiles != g_kept.HideRomFiles || Settings.ShowAllFiles != g_kept.ShowAllFiles)
         RefreshTree();
-        refreshed = true;
-    }
     if (Settings.TrueIcon != g_kept.TrueIcon) {
         if (Settings.TrueIcon)
             LoadTypeIcons();
         else
             CutImageListBack();
         RefreshTree();
-        refreshed = true;
     }
-    // A refresh has made every caption with the new ShowFileSize already; re-captioning after it
-    // would add a second size suffix to each file.
-    if (Settings.ShowFileSize != g_kept.ShowFileSize && !refreshed)
+    // After a refresh the captions follow the new value already, and this changes nothing.
+    if (Settings.ShowFileSize != g_kept.ShowFileSize)
         RecaptionWholeTree();
 
     CloseKey(key);

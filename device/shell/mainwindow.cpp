@@ -214,6 +214,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         HANDLE_MSG(window, WM_TIMER, OnTimer);
         HANDLE_MSG(window, WM_MOUSEMOVE, OnMouseMove);
         HANDLE_MSG(window, WM_LBUTTONUP, OnLButtonUp);
+    case WM_CAPTURECHANGED:
+        CancelTreeDrag();
+        return 0;
     case WM_GOTO_FOLDER:
         OnGoToFolder(wParam, lParam);
         return 0;

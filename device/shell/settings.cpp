@@ -65,6 +65,10 @@ void StoreSetting(const wchar_t *valueName, int value)
 
 void RecaptionWholeTree()
 {
+    // Captions made since the change (by a refresh) follow it already; a second size suffix
+    // would be taken for part of the name.
+    if (CaptionSizesShown == Settings.ShowFileSize)
+        return;
     SetCursor(WaitCursor());
     HTREEITEM root = TreeView_GetRoot(TreeWindow);
     if (root)

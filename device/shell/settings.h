@@ -29,7 +29,8 @@ void ToggleShowFileSize();
 void ToggleTrueIcon();
 void ToggleDragDrop();
 
-// Wait cursor, the size suffix of every file caption following ShowFileSize, no cursor.
+// Wait cursor, the size suffix of every file caption following ShowFileSize, no cursor;
+// nothing when the captions follow it already.
 void RecaptionWholeTree();
 
 // Takes the main tree's image list back to its six fixed pictures; 1 when it held more.

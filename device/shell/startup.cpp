@@ -45,8 +45,8 @@ int CreateMainTree()
                                  0, 1, client.right - client.left, client.bottom - client.top - 1,
                                  MainWindow, (HMENU)(INT_PTR)IDC_MAIN_TREE, AppInstance, nullptr);
     if (!IsWindow(TreeWindow)) {
-        TreeWindow = nullptr; // the caller reports it, then gives up the main window
-        return 0;
+        TreeWindow = nullptr;
+        return -1;
     }
     if (!CreateTreeImageList(TreeWindow, &TreeImageList)) {
         DestroyWindow(TreeWindow);
@@ -55,6 +55,7 @@ int CreateMainTree()
     }
     if (Settings.TrueIcon)
         LoadTypeIcons();
+    CaptionSizesShown = Settings.ShowFileSize;
 
     HTREEITEM root = InsertTreeItem(TreeWindow, L"My Device", nullptr, 0, L"", 1, 1);
     TVITEMW item = {};
@@ -107,11 +108,12 @@ int StartTarnwick(HINSTANCE instance, int showCommand)
     MainWindow = window;
     SetWindowIcons(window);
 
-    if (!CreateMainTree()) {
+    int tree = CreateMainTree();
+    if (tree != 1) {
         // Before the window goes: its WM_DESTROY posts the quit message, which would close the
         // message box at once.
         MessageBoxW(nullptr, L"InitTreeView failed", L"ERROR", MB_OK);
-        if (!TreeWindow) {
+        if (tree == -1) {
             DestroyWindow(MainWindow); // the loop then sees the quit message
             return 1;
         }

@@ -14,6 +14,7 @@ int StartTarnwick(HINSTANCE instance, int showCommand);
 int RunMessageLoop();
 
 // Creates the tree control filling the main window, its image list and the expanded root
-// "My Device"; 1 on success. When only the image list fails the tree is destroyed again;
-// the main window is left to the caller, which reports the failure first.
+// "My Device". Answers 1 on success; 0 when the image list failed (the tree is destroyed
+// again, the main window stays without one); -1 when the tree could not be made (the caller
+// reports it, then gives up the main window).
 int CreateMainTree();

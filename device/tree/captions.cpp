@@ -9,11 +9,26 @@
 int BaseImageCount = 6;
 int FreeIconSlots[FreeIconSlotCount];
 bool FoldersOnly;
+int CaptionSizesShown = 1;
 
 namespace {
 
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
                                            L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
+
+// Where each type's icon went in the main tree's list: a type the shell gave no icon for has
+// none, and the later ones sit one place further forward.
+int TypePictures[12];
+
+// The picture of the path's type icon when that icon was loaded, else -1.
+int LoadedTypePicture(const wchar_t *path)
+{
+    int type = TypeIconIndex(path);
+    if (type == -1)
+        return -1;
+    int picture = TypePictures[type - FirstTypePicture];
+    return picture >= FirstTypePicture && picture < BaseImageCount ? picture : -1;
+}
 
 void DebugLine(const wchar_t *text)
 {
@@ -44,14 +59,12 @@ int AddFileIcon(HICON icon)
 
 int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inRom)
 {
-    // The shell's icons are kept in the main tree's list; any other tree has the fixed six.
-    bool mainList = TreeImageList && TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
-    if (!Settings.TrueIcon || !mainList) {
+    if (!Settings.TrueIcon || !UsesMainImageList(tree)) {
         if (inRom)
             return RomFilePicture;
         return IsProgramName(name) ? ProgramPicture : DocumentPicture;
     }
-    int typePicture = TypeIconIndex(fullPath);
+    int typePicture = LoadedTypePicture(fullPath);
     if (typePicture != -1)
         return typePicture;
     SHFILEINFOW info = {};
@@ -126,7 +139,7 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
         StringCchCopyW(caption, ARRAYSIZE(caption), name);
     } else {
         item.iImage = item.iSelectedImage = FilePicture(tree, name, fullPath, inRom);
-        if (Settings.ShowFileSize) {
+        if (CaptionSizesShown) {
             wchar_t sizeText[32];
             FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));
             AddSizeSuffix(name, sizeText, caption, ARRAYSIZE(caption));
@@ -152,6 +165,11 @@ HTREEITEM InsertTreeItem(HWND tree, const wchar_t *name, HTREEITEM parent, DWORD
                          const wchar_t *folderPath, int folder, int inRom)
 {
     return InsertTreeItemAt(tree, name, parent, TVI_SORT, size, folderPath, folder, inRom);
+}
+
+bool UsesMainImageList(HWND tree)
+{
+    return TreeImageList && TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
 }
 
 bool IsFolderItem(HTREEITEM item)
@@ -186,16 +204,28 @@ void LoadTypeIcons()
 {
     if (BaseImageCount != 6)
         return;
-    for (const wchar_t *extension : TypeExtensions) {
+    // The type icons follow the six fixed pictures. Per-file pictures made while they were
+    // missing (a refresh with True Icon on before the load) go; the refresh after every load
+    // makes them again.
+    if (ImageList_GetImageCount(TreeImageList) > 6) {
+        ImageList_SetImageCount(TreeImageList, 6);
+        for (int &slot : FreeIconSlots)
+            slot = 0;
+    }
+    for (int type = 0; type < 12; ++type) {
+        TypePictures[type] = -1;
         wchar_t name[8];
-        StringCchPrintfW(name, ARRAYSIZE(name), L".%s", extension);
+        StringCchPrintfW(name, ARRAYSIZE(name), L".%s", TypeExtensions[type]);
         SHFILEINFOW info = {};
         if (!SHGetFileInfoW(name, FILE_ATTRIBUTE_NORMAL, &info, sizeof(info),
                             SHGFI_ICON | SHGFI_SMALLICON | SHGFI_USEFILEATTRIBUTES))
             continue;
         if (info.hIcon) {
-            if (ImageList_AddIcon(TreeImageList, info.hIcon) >= 0)
+            int picture = ImageList_AddIcon(TreeImageList, info.hIcon);
+            if (picture >= 0) {
+                TypePictures[type] = picture;
                 ++BaseImageCount;
+            }
             DestroyIcon(info.hIcon);
         }
     }
@@ -254,4 +284,5 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
         update.pszText = newCaption;
         TreeView_SetItem(TreeWindow, &update);
     }
+    CaptionSizesShown = showSizes;
 }

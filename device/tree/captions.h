@@ -23,6 +23,11 @@ extern int BaseImageCount;
 extern int FreeIconSlots[FreeIconSlotCount];
 // On only while the Browse For Folder dialog fills its tree: files are left out.
 extern bool FoldersOnly;
+// 1 while file captions carry their size suffix. Captions are made and read back by this one
+// rule, so that a name is read the way its caption was made also while a change of
+// ShowFileSize is being applied; it takes ShowFileSize's value whenever the captions are made
+// anew (the main tree's creation, RecaptionTree, the refresh).
+extern int CaptionSizesShown;
 
 enum SizeForm { SizePlain = 0, SizeInParentheses = 1 };
 // "%d bytes" below 1 KB, else KB or MB with one decimal only when the value has a fraction.
@@ -37,13 +42,18 @@ HTREEITEM InsertTreeItem(HWND tree, const wchar_t *name, HTREEITEM parent, DWORD
 HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTREEITEM position,
                            DWORD size, const wchar_t *folderPath, int folder, int inRom);
 
+// True for a tree that draws from the main tree's image list, where the per-type and per-file
+// icons are; any other tree has the six fixed pictures only.
+bool UsesMainImageList(HWND tree);
 // True when the item's picture is an open or closed folder (the root is not a folder item).
 bool IsFolderItem(HTREEITEM item);
 // Makes the tree's image list from bitmap 105 and attaches it; 1 and the list, or 0.
 int CreateTreeImageList(HWND tree, HIMAGELIST *list);
-// Appends the twelve per-type icons to the main tree's image list (once).
+// Appends the twelve per-type icons to the main tree's image list (once), remembering where
+// each went; a type the shell has no icon for is left without one.
 void LoadTypeIcons();
-// 6 - 17 for the twelve types with their own icon, -1 for any other.
+// 6 - 17 for the twelve types with their own icon, -1 for any other: the pictures they have
+// when all twelve were loaded. Items take a type's icon only where it was loaded.
 int TypeIconIndex(const wchar_t *path);
 // Re-captions the file items below item for the new ShowFileSize; pathText is the item's path
 // ("My Device" for the root).

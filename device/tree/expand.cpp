@@ -256,9 +256,7 @@ void SortChildren(HWND tree, HTREEITEM item)
 
 void DiscardItems(HWND tree, HTREEITEM first)
 {
-    // Per-file pictures live in the main tree's list only.
-    bool recycle = Settings.TrueIcon && TreeImageList &&
-                   TreeView_GetImageList(tree, TVSIL_NORMAL) == TreeImageList;
+    bool recycle = Settings.TrueIcon && UsesMainImageList(tree);
     HTREEITEM item = first;
     while (item) {
         HTREEITEM next = TreeView_GetNextSibling(tree, item);

@@ -7,7 +7,8 @@
 // While on, an expanding notification fills its folder; off while ExpandTreeItem fills one itself.
 extern bool PopulateOnExpand;
 
-// Notifications of the main tree, handed over by the main window.
+// Notifications of a tree, handed over by the window that holds it (the main window, or a
+// dialog with a tree of its own).
 LRESULT TreeItemExpanding(NMTREEVIEWW *notification);
 LRESULT TreeItemCollapsed(NMTREEVIEWW *notification);
 // The one release point of an item leaving any tree (TVN_DELETEITEMW): frees its ItemRecord

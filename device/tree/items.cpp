@@ -3,8 +3,10 @@
 
 #include "shell/appstate.h"
 #include "shell/settings.h"
+#include "tree/captions.h"
 
 int ItemRecordCount;
+int ItemRecordsMade;
 
 namespace {
 
@@ -72,6 +74,7 @@ wchar_t *NewItemRecord(const wchar_t *caption, int folder)
     record[length] = folder ? L'1' : L'0';
     record[length + 1] = L'\0';
     ++ItemRecordCount;
+    ++ItemRecordsMade;
     return record;
 }
 
@@ -110,7 +113,7 @@ void StripSizeSuffix(const wchar_t *caption, wchar_t *name, size_t cchName)
 
 void ItemNameFromCaption(const wchar_t *caption, int isFile, wchar_t *name, size_t cchName)
 {
-    if (isFile && Settings.ShowFileSize)
+    if (isFile && CaptionSizesShown)
         StripSizeSuffix(caption, name, cchName);
     else
         StringCchCopyW(name, cchName, caption);

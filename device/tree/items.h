@@ -17,11 +17,13 @@ void ReleaseItemRecord(wchar_t *record);
 int IsFileRecord(const wchar_t *record);
 // Records alive now; equals the number of items in all trees that hold records.
 extern int ItemRecordCount;
+// Records made since the start: one per item inserted.
+extern int ItemRecordsMade;
 
 // --- Names and paths -----------------------------------------------------------------------------
 
-// The name on disk of an item: a file caption loses its size suffix (" (3 KB)") while sizes are
-// shown; folder captions are never cut.
+// The name on disk of an item: a file caption loses its size suffix (" (3 KB)") while captions
+// carry sizes (CaptionSizesShown); folder captions are never cut.
 void ItemNameFromCaption(const wchar_t *caption, int isFile, wchar_t *name, size_t cchName);
 // The caption without a trailing size suffix, whatever the setting says.
 void StripSizeSuffix(const wchar_t *caption, wchar_t *name, size_t cchName);

@@ -216,14 +216,6 @@ void Reselect(HTREEITEM root, const wchar_t *path)
         wchar_t component[260];
         StringCchCopyNW(component, ARRAYSIZE(component), rest, length);
         HTREEITEM found = FindChildByName(level, component);
-        if (!found && !end) {
-            // A file selected while its caption still carried a size that the options have
-            // just switched off: the remembered name ends in that size.
-            wchar_t stripped[260];
-            StripSizeSuffix(component, stripped, ARRAYSIZE(stripped));
-            if (wcscmp(stripped, component))
-                found = FindChildByName(level, stripped);
-        }
         if (!found)
             break;
         deepest = found;
@@ -283,6 +275,8 @@ void RefreshTree()
     HTREEITEM root = TreeView_GetRoot(TreeWindow);
     if (!root || !TreeView_GetChild(TreeWindow, root))
         return;
+    // The path above was read by the rule of the old captions; every caption is made anew now.
+    CaptionSizesShown = Settings.ShowFileSize;
 
     HCURSOR previous = SetCursor(WaitCursor());
     InvalidateRect(TreeWindow, nullptr, TRUE);

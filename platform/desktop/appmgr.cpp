@@ -8,6 +8,8 @@
 #include <shellapi.h>
 #include <strsafe.h>
 
+#include <string>
+
 namespace {
 
 const wchar_t WindowClass[] = L"TarnwickAppManager";
@@ -15,7 +17,7 @@ const UINT WM_APP_START = WM_APP + 1;
 const UINT_PTR TimerClose = 1;
 
 HWND MainWindow, LogList;
-wchar_t ProductIni[MAX_PATH];
+std::wstring ProductIni; // as given, however long
 int ExitCode;
 
 // How long the window stays after the work (TARNWICK_APPMGR_LINGER_MS overrides it).
@@ -28,10 +30,37 @@ UINT LingerMs(bool failed)
     return failed ? 6000 : 2500;
 }
 
+// Each line also goes to the standard error output when there is one, so that a script that
+// started the Application Manager can tell why it failed.
+void WriteToStandardError(const wchar_t *line)
+{
+    HANDLE out = GetStdHandle(STD_ERROR_HANDLE);
+    if (!out || out == INVALID_HANDLE_VALUE)
+        return;
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, line, -1, nullptr, 0, nullptr, nullptr);
+    if (bytes <= 0)
+        return;
+    std::string text((size_t)bytes, '\0');
+    WideCharToMultiByte(CP_UTF8, 0, line, -1, &text[0], bytes, nullptr, nullptr);
+    text.back() = '\n';
+    DWORD written;
+    WriteFile(out, text.data(), (DWORD)text.size(), &written, nullptr);
+}
+
 void AddLine(const wchar_t *line, void *)
 {
+    WriteToStandardError(line);
     int index = (int)SendMessageW(LogList, LB_ADDSTRING, 0, (LPARAM)line);
     SendMessageW(LogList, LB_SETTOPINDEX, index, 0);
+    // Lines naming long paths scroll sideways rather than end at the window's edge.
+    HDC dc = GetDC(LogList);
+    HFONT old = (HFONT)SelectObject(dc, (HFONT)SendMessageW(LogList, WM_GETFONT, 0, 0));
+    SIZE size = {};
+    GetTextExtentPoint32W(dc, line, lstrlenW(line), &size);
+    SelectObject(dc, old);
+    ReleaseDC(LogList, dc);
+    if (size.cx + 8 > (LONG)SendMessageW(LogList, LB_GETHORIZONTALEXTENT, 0, 0))
+        SendMessageW(LogList, LB_SETHORIZONTALEXTENT, size.cx + 8, 0);
     UpdateWindow(LogList);
     MSG msg; // keep the window responsive between steps
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -42,18 +71,19 @@ void AddLine(const wchar_t *line, void *)
 
 void Work()
 {
-    bool failed = false;
-    int delivered = DeliverPending(AddLine, nullptr);
-    if (ProductIni[0]) {
+    int undelivered = 0;
+    int delivered = DeliverPending(AddLine, nullptr, &undelivered);
+    bool failed = undelivered > 0;
+    if (!ProductIni.empty()) {
         AddLine(L"Installing the product described by:", nullptr);
-        AddLine(ProductIni, nullptr);
-        InstallResult result = InstallProduct(ProductIni, AddLine, nullptr);
-        failed = result == InstallFailed;
+        AddLine(ProductIni.c_str(), nullptr);
+        InstallResult result = InstallProduct(ProductIni.c_str(), AddLine, nullptr);
+        failed = failed || result == InstallFailed;
         AddLine(result == InstallDone     ? L"Installation complete."
                 : result == InstallQueued ? L"Waiting for the device to connect."
                                           : L"The installation failed.",
                 nullptr);
-    } else if (!delivered) {
+    } else if (!delivered && !undelivered) {
         AddLine(L"Nothing to install.", nullptr);
     }
     ExitCode = failed ? 1 : 0;
@@ -66,7 +96,7 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
     case WM_CREATE: {
         RECT r;
         GetClientRect(hwnd, &r);
-        LogList = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT,
+        LogList = CreateWindowExW(WS_EX_CLIENTEDGE, L"LISTBOX", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | LBS_NOINTEGRALHEIGHT,
                                   8, 8, r.right - 16, r.bottom - 16, hwnd, (HMENU)100, nullptr, nullptr);
         SendMessageW(LogList, WM_SETFONT, (WPARAM)GetStockObject(DEFAULT_GUI_FONT), FALSE);
         PostMessageW(hwnd, WM_APP_START, 0, 0);
@@ -95,7 +125,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show)
     int argc = 0;
     LPWSTR *argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     if (argv && argc > 1)
-        StringCchCopyW(ProductIni, ARRAYSIZE(ProductIni), argv[1]);
+        ProductIni = argv[1];
     if (argv)
         LocalFree(argv);
 

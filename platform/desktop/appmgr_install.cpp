@@ -16,15 +16,21 @@ namespace {
 struct Logger {
     InstallLog log;
     void *context;
+    // Lines name paths of any length: the buffer grows until the whole line fits.
     void operator()(const wchar_t *format, ...) const
     {
-        wchar_t line[1024];
-        va_list args;
-        va_start(args, format);
-        StringCchVPrintfW(line, ARRAYSIZE(line), format, args);
-        va_end(args);
+        std::vector<wchar_t> line(1024);
+        for (;;) {
+            va_list args;
+            va_start(args, format);
+            HRESULT hr = StringCchVPrintfW(line.data(), line.size(), format, args);
+            va_end(args);
+            if (hr != STRSAFE_E_INSUFFICIENT_BUFFER || line.size() >= STRSAFE_MAX_CCH / 2)
+                break;
+            line.resize(line.size() * 2);
+        }
         if (log)
-            log(line, context);
+            log(line.data(), context);
     }
 };
 
@@ -114,6 +120,43 @@ struct Extraction {
     std::wstring refused;            // a name that would leave the folder
 };
 
+// The full path of `path`, whatever its length; empty when it has none.
+std::wstring FullPathOf(const wchar_t *path)
+{
+    DWORD need = GetFullPathNameW(path, 0, nullptr, nullptr);
+    if (!need)
+        return L"";
+    std::wstring full(need, L'\0');
+    DWORD got = GetFullPathNameW(path, need, &full[0], nullptr);
+    if (!got || got >= need)
+        return L"";
+    full.resize(got);
+    return full;
+}
+
+// The profile and cabinet functions take no path of MAX_PATH characters or more: a longer path
+// of an existing file is used with its folder in short form (the file keeps its name, which is
+// what a kept copy is called). Empty when even that does not fit.
+std::wstring UsablePath(const std::wstring &full)
+{
+    if (full.size() < MAX_PATH)
+        return full;
+    size_t cut = full.find_last_of(L'\\');
+    if (cut == std::wstring::npos)
+        return L"";
+    std::wstring folder = full.substr(0, cut);
+    DWORD need = GetShortPathNameW(folder.c_str(), nullptr, 0);
+    if (!need)
+        return L"";
+    std::wstring shortFolder(need, L'\0');
+    DWORD got = GetShortPathNameW(folder.c_str(), &shortFolder[0], need);
+    if (!got || got >= need)
+        return L"";
+    shortFolder.resize(got);
+    std::wstring usable = shortFolder + full.substr(cut);
+    return usable.size() < MAX_PATH ? usable : L"";
+}
+
 UINT CALLBACK CabinetCallback(PVOID context, UINT notification, UINT_PTR param1, UINT_PTR)
 {
     Extraction *x = (Extraction *)context;
@@ -150,21 +193,45 @@ BOOL MakeDeviceFolders(const std::wstring &devicePath)
     return TRUE;
 }
 
-bool InstallCabinet(const std::wstring &cabinet, const std::wstring &component, const Logger &log)
+// Extracts a whole cabinet into a new temporary folder; false (and the folder gone) when it cannot
+// be read to its end.
+bool ExtractCabinet(const std::wstring &cabinet, Extraction &x, const Logger &log)
 {
     wchar_t temp[MAX_PATH], unique[MAX_PATH];
     GetTempPathW(MAX_PATH, temp);
-    StringCchPrintfW(unique, MAX_PATH, L"%lsappmgr-%lu-%lu", temp, GetCurrentProcessId(), GetTickCount());
-    Extraction x;
+    static LONG counter;
+    StringCchPrintfW(unique, MAX_PATH, L"%lsappmgr-%lu-%lu-%ld", temp, GetCurrentProcessId(), GetTickCount(),
+                     InterlockedIncrement(&counter));
     x.folder = unique;
     MakeHostFolders(x.folder);
-    log(L"Extracting %ls", cabinet.c_str());
-    BOOL ok = SetupIterateCabinetW(cabinet.c_str(), 0, CabinetCallback, &x);
-    if (!ok) {
-        log(L"Cannot read the cabinet %ls (error %lu).", cabinet.c_str(), GetLastError());
+    if (!SetupIterateCabinetW(cabinet.c_str(), 0, CabinetCallback, &x)) {
+        DWORD error = GetLastError(); // a damaged cabinet may leave none
+        if (error)
+            log(L"Cannot read the cabinet %ls (error %lu).", cabinet.c_str(), error);
+        else
+            log(L"Cannot read the cabinet %ls: it is damaged.", cabinet.c_str());
         RemoveHostTree(x.folder);
         return false;
     }
+    return true;
+}
+
+// A cabinet kept for a later connection must be whole: it is read through once now.
+bool CheckCabinet(const std::wstring &cabinet, const Logger &log)
+{
+    Extraction x;
+    if (!ExtractCabinet(cabinet, x, log))
+        return false;
+    RemoveHostTree(x.folder);
+    return true;
+}
+
+bool InstallCabinet(const std::wstring &cabinet, const std::wstring &component, const Logger &log)
+{
+    Extraction x;
+    log(L"Extracting %ls", cabinet.c_str());
+    if (!ExtractCabinet(cabinet, x, log))
+        return false;
     if (!x.refused.empty())
         log(L"Skipped %ls: its name leaves the installation folder.", x.refused.c_str());
     bool all = true;
@@ -195,12 +262,16 @@ struct Product {
 
 bool ReadProduct(const wchar_t *iniPath, Product &p, const Logger &log)
 {
-    wchar_t full[MAX_PATH];
-    if (!GetFullPathNameW(iniPath, MAX_PATH, full, nullptr) || GetFileAttributesW(full) == INVALID_FILE_ATTRIBUTES) {
+    std::wstring full = FullPathOf(iniPath);
+    if (full.empty() || GetFileAttributesW(full.c_str()) == INVALID_FILE_ATTRIBUTES) {
         log(L"Cannot open %ls.", iniPath);
         return false;
     }
-    p.ini = full;
+    p.ini = UsablePath(full);
+    if (p.ini.empty()) {
+        log(L"The path of %ls is too long (%lu characters).", full.c_str(), (unsigned long)full.size());
+        return false;
+    }
     p.folder = FolderOf(p.ini);
     p.version = Profile(p.ini, L"CEAppManager", L"Version");
     p.components = SplitList(Profile(p.ini, L"CEAppManager", L"Component"));
@@ -226,7 +297,12 @@ std::vector<std::wstring> CabinetsOf(const Product &p, const std::wstring &compo
             log(L"The cabinet file %ls of %ls is missing.", name.c_str(), component.c_str());
             return std::vector<std::wstring>();
         }
-        cabinets.push_back(path);
+        std::wstring usable = UsablePath(path);
+        if (usable.empty()) {
+            log(L"The path of %ls is too long (%lu characters).", path.c_str(), (unsigned long)path.size());
+            return std::vector<std::wstring>();
+        }
+        cabinets.push_back(usable);
     }
     if (cabinets.empty())
         log(L"%ls names no cabinet file.", component.c_str());
@@ -267,6 +343,14 @@ InstallResult InstallProduct(const wchar_t *iniPath, InstallLog logFn, void *con
                 ok = InstallCabinet(cab, component, log) && ok;
             continue;
         }
+        bool whole = true;
+        for (const auto &cab : cabinets)
+            whole = CheckCabinet(cab, log) && whole;
+        if (!whole) {
+            log(L"%ls is not kept for the next connection: a cabinet of it is damaged.", component.c_str());
+            ok = false;
+            continue;
+        }
         // Kept beside the device for the next connection: the .ini with only this component.
         std::wstring queue = std::wstring(device) + L"\\pending\\" + component;
         RemoveHostTree(queue);
@@ -287,9 +371,11 @@ InstallResult InstallProduct(const wchar_t *iniPath, InstallLog logFn, void *con
     return connected ? InstallDone : InstallQueued;
 }
 
-int DeliverPending(InstallLog logFn, void *context)
+int DeliverPending(InstallLog logFn, void *context, int *failed)
 {
     Logger log{logFn, context};
+    if (failed)
+        *failed = 0;
     wchar_t device[MAX_PATH];
     if (!FindDeviceFolder(device, MAX_PATH) || !IsDeviceConnected(device))
         return 0;
@@ -311,6 +397,10 @@ int DeliverPending(InstallLog logFn, void *context)
         if (InstallProduct((folder + L"\\" + component + L".ini").c_str(), logFn, context) == InstallDone) {
             RemoveHostTree(folder);
             ++delivered;
+        } else {
+            log(L"%ls could not be installed; it is kept for the next connection.", component.c_str());
+            if (failed)
+                ++*failed;
         }
     }
     RemoveDirectoryW(pending.c_str());

@@ -1,13 +1,27 @@
 // Filling folders on expansion, the filters, the order of children, collapse and pictures.
 #include "main_window_fixture.h"
+#include "replaced_import.h"
 
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"
 
+#include <set>
+
 namespace {
 
 using Captions = std::vector<std::wstring>;
+
+// The desktop shell as one that has no icon for the type ".2bp".
+typedef DWORD_PTR(WINAPI *FileInfoCall)(LPCWSTR, DWORD, SHFILEINFOW *, UINT, UINT);
+FileInfoCall g_shellFileInfo;
+DWORD_PTR WINAPI FileInfoWithoutIconFor2bp(LPCWSTR path, DWORD attributes, SHFILEINFOW *info,
+                                           UINT size, UINT flags)
+{
+    if ((flags & SHGFI_ICON) && _wcsicmp(path, L".2bp") == 0)
+        return 0;
+    return g_shellFileInfo(path, attributes, info, size, flags);
+}
 
 class Expansion : public MainWindowTest {
 protected:
@@ -199,22 +213,33 @@ TEST_F(Expansion, AnEntryTooDeepForTheTreeIsLeftOutWithoutHidingItsSiblings)
 
 TEST_F(Expansion, ExpandTreeItemFillsAFolderOnce)
 {
+    for (const wchar_t *name : {L"1.txt", L"2.txt", L"3.txt"})
+        AddFile(dev, std::wstring(L"\\Three\\") + name, "3");
     ASSERT_NO_FATAL_FAILURE(Start());
-    HTREEITEM order = ChildNamed(nullptr, L"Order");
-    ExpandTreeItem(order, L"Order");
-    EXPECT_EQ(ChildCaptions(order).size(), 9u);
-    EXPECT_TRUE(ViewOf(order).expanded);
-    EXPECT_EQ(TreeView_GetSelection(TreeWindow), order);
-    EXPECT_TRUE(PopulateOnExpand);
-    // Again on the expanded folder: refilled, not doubled.
-    ExpandTreeItem(order, L"Order");
-    EXPECT_EQ(ChildCaptions(order).size(), 9u);
-    // Collapsed by the user, then filled again.
-    UserCollapse(order);
-    ExpandTreeItem(order, L"Order");
-    EXPECT_EQ(ChildCaptions(order).size(), 9u);
-    EXPECT_TRUE(ViewOf(order).expanded);
-    EXPECT_EQ(ItemRecordCount, TreeCount());
+    HTREEITEM three = ChildNamed(nullptr, L"Three");
+    ASSERT_NE(three, nullptr);
+    // Each fill makes one record per entry: a second fill by the notification that the
+    // expand request causes would make six and throw three away.
+    struct Step {
+        const char *what;
+        void (*before)(HTREEITEM);
+    } steps[] = {
+        {"a folder never expanded", [](HTREEITEM) {}},
+        {"the same folder, expanded", [](HTREEITEM) {}},
+        {"after the user collapsed it", [](HTREEITEM item) { UserCollapse(item); }},
+    };
+    for (const Step &step : steps) {
+        step.before(three);
+        int made = ItemRecordsMade;
+        ExpandTreeItem(three, L"Three");
+        PumpMessages();
+        EXPECT_EQ(ItemRecordsMade - made, 3) << step.what;
+        EXPECT_EQ(ChildCaptions(three).size(), 3u) << step.what;
+        EXPECT_TRUE(ViewOf(three).expanded) << step.what;
+        EXPECT_EQ(TreeView_GetSelection(TreeWindow), three) << step.what;
+        EXPECT_TRUE(PopulateOnExpand) << step.what;
+        EXPECT_EQ(ItemRecordCount, TreeCount()) << step.what;
+    }
 }
 
 TEST_F(Expansion, TrueIconPicturesAndTheReuseOfFreedSlots)
@@ -245,6 +270,36 @@ TEST_F(Expansion, TrueIconPicturesAndTheReuseOfFreedSlots)
     EXPECT_EQ(TypeIconIndex(L"setup.exe"), -1);
     EXPECT_EQ(TypeIconIndex(L"noext"), -1);
     EXPECT_EQ(TypeIconIndex(L"x.2bp"), 6);
+}
+
+TEST_F(Expansion, ATypeWithoutItsIconIsShownWithTheFilesOwnAndTheOtherTypesKeepTheirs)
+{
+    AddFile(dev, L"\\Sys\\art.2bp", "2");
+    StoreOption(L"FileSize", 0);
+    StoreOption(L"TrueIcon", 1);
+    g_shellFileInfo = (FileInfoCall)GetProcAddress(GetModuleHandleW(L"shell32.dll"), "SHGetFileInfoW");
+    ReplacedImport noIcon("shell32.dll", "SHGetFileInfoW", (const void *)FileInfoWithoutIconFor2bp);
+    ASSERT_NE(noIcon.slot, nullptr) << "the shell is not reached through this program's imports";
+    ASSERT_NO_FATAL_FAILURE(Start());
+    ASSERT_EQ(BaseImageCount, 17) << "eleven type icons";
+    HTREEITEM sys = Expanded(L"Sys");
+    // The icons after the missing one moved forward: .dll is first now, .txt the last.
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"setup.dll")).image, 6);
+    EXPECT_EQ(ViewOf(ChildNamed(sys, L"readme.txt")).image, 16);
+    std::vector<int> ownIcons;
+    for (const wchar_t *name : {L"art.2bp", L"setup.exe", L"calc.exe"})
+        ownIcons.push_back(ViewOf(ChildNamed(sys, name)).image);
+    for (int picture : ownIcons)
+        EXPECT_GE(picture, BaseImageCount);
+    EXPECT_EQ(std::set<int>(ownIcons.begin(), ownIcons.end()).size(), 3u) << "a picture is shared";
+
+    // Collapsing gives back the files' own pictures, never a type's.
+    UserCollapse(sys);
+    std::multiset<int> freed;
+    for (int slot : FreeIconSlots)
+        if (slot)
+            freed.insert(slot);
+    EXPECT_EQ(freed, std::multiset<int>(ownIcons.begin(), ownIcons.end()));
 }
 
 TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)

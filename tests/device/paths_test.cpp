@@ -75,11 +75,11 @@ TEST_F(Paths, FileCaptionsLoseOnlyTheirSizeSuffix)
     EXPECT_EQ(PatternOf(backup), L"\\Backup (old)\\*.*");
 
     // Without sizes the whole caption is the name, parentheses and all.
-    Settings.ShowFileSize = 0;
+    CaptionSizesShown = 0;
     wchar_t name[260];
     ItemNameFromCaption(L"report (final).txt (3 KB)", 1, name, ARRAYSIZE(name));
     EXPECT_STREQ(name, L"report (final).txt (3 KB)");
-    Settings.ShowFileSize = 1;
+    CaptionSizesShown = 1;
     struct Case {
         const wchar_t *caption, *name;
     } cases[] = {
@@ -216,6 +216,14 @@ TEST_F(Paths, MarkParentExpandableGivesAButtonOnlyWhereNoneIs)
     AddFile(dev, L"\\Windows\\Empty\\new.txt", "n");
     HTREEITEM added = InsertTreeItem(TreeWindow, L"new.txt", empty, 1, L"\\Windows\\Empty\\", 0, 0);
     ASSERT_NE(added, nullptr);
+    // The control gives a parent its button by itself when a child goes in: take it away again,
+    // so that only MarkParentExpandable can bring it back.
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN;
+    data.hItem = empty;
+    data.cChildren = 0;
+    ASSERT_TRUE(TreeView_SetItem(TreeWindow, &data));
+    ASSERT_EQ(ViewOf(empty).children, 0);
     MarkParentExpandable(TreeWindow, added);
     EXPECT_EQ(ViewOf(empty).children, 1);
     MarkParentExpandable(TreeWindow, added);

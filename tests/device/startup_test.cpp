@@ -1,5 +1,6 @@
 // Start-up: one instance, the window in the work area, the menu bar and the expanded root.
 #include "main_window_fixture.h"
+#include "replaced_import.h"
 
 #include "resources/resource.h"
 #include "shell/menubar.h"
@@ -353,6 +354,31 @@ TEST_F(Startup, WithoutATreeTheFailureIsShownBeforeTheWindowGoes)
     EXPECT_FALSE(IsWindow(MainWindow));
     MSG quit;
     EXPECT_TRUE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the loop would not end";
+}
+
+HIMAGELIST WINAPI NoImageList(int, int, UINT, int, int)
+{
+    return nullptr;
+}
+
+TEST_F(Startup, WithoutItsImageListTheWindowStaysUpWithoutATree)
+{
+    DialogScript script;
+    script.answers.resize(1);
+    BeginDialogScript(script);
+    {
+        ReplacedImport noList("comctl32.dll", "ImageList_Create", (const void *)NoImageList);
+        ASSERT_NE(noList.slot, nullptr);
+        EXPECT_EQ(StartTarnwick(GetModuleHandleW(nullptr), SW_SHOW), 1);
+    }
+    EndDialogScript();
+    ASSERT_EQ(script.seen.size(), 1u);
+    EXPECT_EQ(script.seen[0].text, L"InitTreeView failed");
+    EXPECT_EQ(TreeWindow, nullptr);
+    EXPECT_TRUE(IsWindow(MainWindow));
+    EXPECT_TRUE(IsWindowVisible(MainWindow));
+    MSG quit;
+    EXPECT_FALSE(PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) << "the program would end";
 }
 
 TEST_F(Startup, AboutBoxAndExit)

@@ -185,8 +185,9 @@ TEST_F(Commands, PasteWithTheRootSelectedAndACopyOfTheRoot)
     On({}, IDM_COPY);
     EXPECT_STREQ(FileClipboard.Path, L"\\");
     EXPECT_TRUE(PasteEnabled());
+    Captions before = ChildCaptions(ItemAt({L"Docs"}));
     On({L"Docs", L"b.txt (2 bytes)"}, IDM_PASTE);
-    EXPECT_EQ(ChildNamed(ItemAt({L"Docs"}), L"My Device"), nullptr);
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), before);
     EXPECT_FALSE(Exists(L"\\Docs\\My Device"));
     EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot copy file."}));
 

@@ -224,6 +224,16 @@ TEST_F(Engine, DeletesRemoveNestedTreesAndReadOnlyFiles)
     DeletePath(L"\\ro2.txt", FALSE);
     EXPECT_FALSE(Exists(L"\\ro2.txt"));
 
+    // A file in use resists both attempts and keeps the attributes the second one cleared.
+    AddFile(dev, L"\\busy.txt", "b");
+    ASSERT_TRUE(SetFileAttributesW(L"\\busy.txt", FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN));
+    DWORD busyBefore = Attributes(L"\\busy.txt");
+    HANDLE inUse = CreateFileW(L"\\busy.txt", GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(inUse, INVALID_HANDLE_VALUE);
+    DeletePath(L"\\busy.txt", FALSE);
+    CloseHandle(inUse);
+    EXPECT_EQ(Attributes(L"\\busy.txt"), busyBefore);
+
     // DeleteFolderTree without removing the folder itself empties it.
     AddFile(dev, L"\\Keep\\x\\y.txt", "y");
     DeleteFolderTree(L"\\Keep", FALSE);

@@ -194,4 +194,38 @@ TEST_F(BitmapFile, SplashIsCentredAndClosedWithItsPicture)
     SetCurrentDirectoryA(startDir);
 }
 
+LRESULT CALLBACK RefuseCreation(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam)
+{
+    return msg == WM_NCCREATE ? FALSE : DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A picture that loads but whose window cannot be made is no splash: the preparation dialog then
+// stays centred instead of moving out of the way of nothing.
+TEST_F(BitmapFile, SplashWindowThatCannotBeMadeIsNoSplash)
+{
+    char startDir[MAX_PATH];
+    GetCurrentDirectoryA(MAX_PATH, startDir);
+    SetCurrentDirectoryA(folder.c_str());
+    WriteBytes(folder + "\\setup.bmp", MakeBmp(37, 21, 24));
+    ResetSetupState();
+    SetupInstance = GetModuleHandleA(nullptr);
+    MainWindow = window;
+    // The class already registered under the splash's name refuses every window.
+    UnregisterClassA("SplashWindow", SetupInstance);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = RefuseCreation;
+    wc.hInstance = SetupInstance;
+    wc.lpszClassName = "SplashWindow";
+    ASSERT_TRUE(RegisterClassA(&wc));
+    ShowSplash();
+    EXPECT_EQ(SplashWindow, nullptr);
+    EXPECT_FALSE(SplashShown);
+    EXPECT_EQ(SplashBitmap, nullptr) << "the picture is freed";
+    CloseSplash(); // nothing to close
+    UnregisterClassA("SplashWindow", SetupInstance);
+    MainWindow = nullptr;
+    ResetSetupState();
+    SetCurrentDirectoryA(startDir);
+}
+
 } // namespace

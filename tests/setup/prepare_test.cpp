@@ -239,4 +239,41 @@ TEST_F(Preparation, CloseBoxAndEscDoNothingAndTheSplashMovesIt)
     }
 }
 
+// A medium in a folder named with letters the ANSI code page lacks: setup sees "?" for them and
+// cannot enter its folder. Started from inside that folder, its files would all be found there,
+// yet the Application Manager would later be given a path that does not exist: setup stops now.
+TEST_F(Preparation, StopsWhenItsFolderCannotBeNamed)
+{
+    std::string ansi;
+    std::wstring medium = MakeFolderTheCodePageCannotName(folder, ansi);
+    if (medium.empty())
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " has every letter of the folder's name";
+    WriteMedium(folder);
+    for (const wchar_t *name : {L"kest.bin", L"Tarnwick.ini", L"License.txt"})
+        ASSERT_TRUE(MoveFileW((std::wstring(folder.begin(), folder.end()) + L"\\" + name).c_str(),
+                              (medium + L"\\" + name).c_str()));
+    PrivateMachineKey machine;
+    RegisterAppManager("C:\\x\\CEAPPMGR.EXE");
+    MakeDevice(true);
+    FreshSetup(ansi);
+    std::string rapi = RapiPath();
+    RapiLibraryName = rapi.c_str();
+    ASSERT_TRUE(SetCurrentDirectoryW(medium.c_str())) << "started from the medium's folder";
+    Run({Answer(IDOK)});
+    SetCurrentDirectoryA(startDir);
+    ASSERT_EQ(script.seen.size(), 2u);
+    EXPECT_EQ(script.seen[1].caption, L"Setup folder");
+    std::wstring shown = std::wstring(ansi.begin(), ansi.end()) + L"\\";
+    EXPECT_EQ(script.seen[1].text, L"Setup cannot use the folder it was started from:\n" + shown +
+                                       L"\n\nIts name holds letters that Setup cannot read. Copy the setup files to a "
+                                       L"folder with a plain name, for example C:\\Setup, and run Setup again.");
+    EXPECT_EQ(MessageBoxIconOf(script.seen[1]), (UINT)MB_ICONHAND);
+    EXPECT_EQ(progressAtBox, 0) << "before any other check";
+    EXPECT_EQ(SetupState, StateEnd);
+    // The A functions cannot reach the folder to remove it.
+    for (const wchar_t *name : {L"kest.bin", L"Tarnwick.ini", L"License.txt"})
+        DeleteFileW((medium + L"\\" + name).c_str());
+    RemoveDirectoryW(medium.c_str());
+}
+
 } // namespace

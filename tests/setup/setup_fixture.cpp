@@ -61,6 +61,18 @@ std::string ReadBytes(const std::string &path)
     return out;
 }
 
+std::wstring MakeFolderTheCodePageCannotName(const std::string &parent, std::string &ansi)
+{
+    std::wstring folder = std::wstring(parent.begin(), parent.end()) + L"\\\x041c\x0435\x0434\x0438\x0430 2";
+    char name[MAX_PATH];
+    BOOL lost = FALSE;
+    if (!WideCharToMultiByte(CP_ACP, 0, folder.c_str(), -1, name, sizeof name, nullptr, &lost) || !lost)
+        return L"";
+    ansi = name;
+    EXPECT_TRUE(CreateDirectoryW(folder.c_str(), nullptr));
+    return folder;
+}
+
 std::string Invert(const std::string &text)
 {
     std::string out(text);

@@ -12,6 +12,11 @@ void RemoveFolder(const std::string &folder);
 void WriteBytes(const std::string &path, const std::string &bytes);
 std::string ReadBytes(const std::string &path);
 
+// Makes the folder "Медиа 2" in `parent` and answers its wide path, with `ansi` set to the name
+// the A functions give it ("?" for each letter the ANSI code page lacks). Answers an empty path
+// when the code page has those letters (then there is nothing to show).
+std::wstring MakeFolderTheCodePageCannotName(const std::string &parent, std::string &ansi);
+
 // Every byte complemented, as "kest.bin" holds its text.
 std::string Invert(const std::string &text);
 // A sound description of the product, lines ended by CR LF.

@@ -263,10 +263,13 @@ TEST_F(Wizard, InstallsThroughTheApplicationManager)
 TEST_F(Wizard, LaunchFromADriveRootAndLaunchFailures)
 {
     // From a drive root the .ini path has a single backslash after the drive.
+    WriteBytes("C:\\Tarnwick.ini", ReadBytes("Tarnwick.ini"));
     SetCurrentDirectoryA("C:\\");
-    ASSERT_TRUE(LaunchAppManager(nullptr));
+    EXPECT_TRUE(LaunchAppManager(nullptr));
+    DeleteFileA("C:\\Tarnwick.ini");
     WaitForSingleObject(AppManagerProcess.hProcess, 10000);
     EXPECT_EQ(ReadBytes(record).substr(0, ReadBytes(record).find('\n')), "\"" + appManager + "\" \"C:\\Tarnwick.ini\"");
+    EXPECT_EQ(AppManagerProcess.hThread, nullptr) << "only the process is kept";
     SetCurrentDirectoryA(folder.c_str());
 
     auto systemText = [](DWORD code) {
@@ -460,6 +463,53 @@ TEST(CommandLine, QuotesBothPaths)
         BuildAppManagerCommandLine(line, sizeof line, c.program, c.folder, "Tarnwick");
         EXPECT_STREQ(line, c.expected);
     }
+}
+
+// The Application Manager is started only on a .ini that is there under the path it is given.
+// A folder named with letters the ANSI code page lacks comes back from GetCurrentDirectoryA with
+// "?" in it; and the .ini may have gone since the preparation looked.
+TEST_F(Wizard, LaunchNeedsTheIniAtThePathItPasses)
+{
+    std::string ansi;
+    std::wstring medium = MakeFolderTheCodePageCannotName(folder, ansi);
+    if (medium.empty())
+        GTEST_SKIP() << "the ANSI code page " << GetACP() << " has every letter of the folder's name";
+    ASSERT_TRUE(CopyFileW(L"Tarnwick.ini", (medium + L"\\Tarnwick.ini").c_str(), FALSE));
+    // Whatever comes after the page: a message box takes IDOK, the finish page its Finish.
+    DialogAnswer after;
+    after.action = [](HWND window) {
+        PostMessageW(window, WM_COMMAND, IDOK, 0);
+        PostMessageW(window, WM_COMMAND, IDC_COMPLETE_FINISH, 0);
+    };
+    const std::wstring folderText = L"Setup cannot use the folder it was started from:\n" + Wide(ansi) +
+                                    L"\n\nIts name holds letters that Setup cannot read. Copy the setup files to a "
+                                    L"folder with a plain name, for example C:\\Setup, and run Setup again.";
+    const struct {
+        const char *name;
+        bool unreadableFolder;
+        const wchar_t *caption, *text;
+    } cases[] = {
+        {"folder named with letters the code page lacks", true, L"Setup folder", folderText.c_str()},
+        {"the .ini has gone", false, L"System file missing", L"Missing configuration file\nSetup terminate..."},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.unreadableFolder)
+            ASSERT_TRUE(SetCurrentDirectoryW(medium.c_str()));
+        else
+            ASSERT_TRUE(DeleteFileA("Tarnwick.ini"));
+        Run(StateUserInfo, {FillAndNext(L"Ann", L"Halbrook"), after});
+        SetCurrentDirectoryA(folder.c_str());
+        EXPECT_EQ(Captions(), (std::vector<std::wstring>{U, c.caption}));
+        ASSERT_EQ(script.seen.size(), 2u);
+        EXPECT_EQ(script.seen[1].text, c.text);
+        EXPECT_EQ(MessageBoxIconOf(script.seen[1]), (UINT)MB_ICONHAND);
+        EXPECT_EQ(GetFileAttributesA(record.c_str()), INVALID_FILE_ATTRIBUTES) << "nothing was started";
+        EXPECT_EQ(AppManagerProcess.hProcess, nullptr);
+        EXPECT_EQ(SetupState, StateEnd);
+    }
+    DeleteFileW((medium + L"\\Tarnwick.ini").c_str());
+    RemoveDirectoryW(medium.c_str());
 }
 
 } // namespace

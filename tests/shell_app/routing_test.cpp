@@ -2,6 +2,7 @@
 // the go-to-folder message.
 #include "app_fixture.h"
 
+#include "find/finddialog.h"
 #include "fileops/clipboard.h"
 #include "fileops/dragdrop.h"
 #include "fileops/launch.h"
@@ -112,28 +113,107 @@ TEST_F(RoutingTest, CommandsReachTheirSubsystemsHandlers)
     };
     for (const Route &route : routes)
         EXPECT_EQ(route.handler, MainCommandHandler(route.command)) << route.command;
-    // The dialogs that need a flag first have handlers of the main window's own.
-    for (int command : {IDM_EXIT, IDM_NEW_FOLDER, IDM_RENAME, IDM_FIND, IDM_RUN, IDM_PROPERTIES})
-        EXPECT_NE(nullptr, MainCommandHandler(command)) << command;
+    // Exit and the dialogs that need a flag first have handlers of the main window's own: what
+    // they do is tested below.
     // Ctrl+Q and the menu buttons' own commands have none and go to DefWindowProcW.
     for (int command : {IDM_CTRL_Q, IDM_VIEW_BUTTON, IDM_EDIT_BUTTON, IDM_FILE_BUTTON, 0, 40015, 40048})
         EXPECT_EQ(nullptr, MainCommandHandler(command)) << command;
 }
 
-TEST_F(RoutingTest, DialogCommandsSetTheFlagsOfTheirDialogs)
+// A dialog as it was about to start: its template's caption, its procedure, its owner and the
+// flags of the dialogs at that moment. The procedure is replaced by one that ends the dialog
+// at once, so the subsystem's own is never run on a stand-in template.
+struct StartedDialog {
+    HWND window = nullptr;
+    std::wstring caption;
+    DLGPROC procedure = nullptr;
+    HWND owner = nullptr;
+    bool newFolderMode = false, propertiesFromFind = false;
+};
+
+thread_local std::vector<StartedDialog> *t_started;
+thread_local HHOOK t_dialogHook;
+
+INT_PTR CALLBACK EndAtOnce(HWND dialog, UINT message, WPARAM, LPARAM)
+{
+    if (message == WM_INITDIALOG) {
+        EndDialog(dialog, IDCANCEL);
+        return TRUE;
+    }
+    return FALSE;
+}
+
+LRESULT CALLBACK TakeOverDialogs(int code, WPARAM wParam, LPARAM lParam)
+{
+    const CWPSTRUCT *call = (const CWPSTRUCT *)lParam;
+    wchar_t name[16] = L"";
+    if (code == HC_ACTION && t_started && GetClassNameW(call->hwnd, name, ARRAYSIZE(name)) &&
+        wcscmp(name, L"#32770") == 0) {
+        DLGPROC procedure = (DLGPROC)GetWindowLongPtrW(call->hwnd, DWLP_DLGPROC);
+        bool seen = false;
+        for (const StartedDialog &dialog : *t_started)
+            seen = seen || dialog.window == call->hwnd;
+        if (procedure && !seen) {
+            // Taken over first: reading the caption sends the dialog a message of its own.
+            SetWindowLongPtrW(call->hwnd, DWLP_DLGPROC, (LONG_PTR)EndAtOnce);
+            t_started->push_back(StartedDialog());
+            StartedDialog &started = t_started->back();
+            started.window = call->hwnd;
+            started.procedure = procedure;
+            started.owner = GetWindow(call->hwnd, GW_OWNER);
+            started.newFolderMode = NewFolderMode;
+            started.propertiesFromFind = PropertiesFromFind;
+            wchar_t caption[64] = L"";
+            GetWindowTextW(call->hwnd, caption, ARRAYSIZE(caption));
+            started.caption = caption;
+        }
+    }
+    return CallNextHookEx(t_dialogHook, code, wParam, lParam);
+}
+
+TEST_F(RoutingTest, DialogCommandsStartTheirDialogsWithTheirFlagsSet)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
-    DialogScript script; // every dialog that opens is cancelled
-    BeginDialogScript(script);
-    NewFolderMode = false;
-    Command(IDM_NEW_FOLDER);
-    EXPECT_TRUE(NewFolderMode);
-    Command(IDM_RENAME);
-    EXPECT_FALSE(NewFolderMode);
-    PropertiesFromFind = true;
-    Command(IDM_PROPERTIES);
-    EXPECT_FALSE(PropertiesFromFind);
-    EndDialogScript();
+    wchar_t folder[MAX_PATH];
+    GetModuleFileNameW(nullptr, folder, ARRAYSIZE(folder));
+    *wcsrchr(folder, L'\\') = L'\0';
+    HMODULE templates = LoadLibraryW((std::wstring(folder) + L"\\routing_templates.dll").c_str());
+    ASSERT_NE(nullptr, templates);
+
+    // Each command starts with the flags set the other way; PropertiesFromFind starts true.
+    struct Case {
+        int command;
+        const wchar_t *caption;
+        DLGPROC procedure;
+        bool newFolderBefore, newFolderMode, propertiesFromFind;
+    } cases[] = {
+        {IDM_NEW_FOLDER, L"Template 105", NameDialogProc, false, true, true},
+        {IDM_RENAME, L"Template 105", NameDialogProc, true, false, true},
+        {IDM_FIND, L"Template 106", FindDialogProc, true, true, true},
+        {IDM_RUN, L"Template 107", RunDialogProc, true, true, true},
+        {IDM_PROPERTIES, L"Template 110", PropertiesDialogProc, true, true, false},
+    };
+    for (const Case &c : cases) {
+        NewFolderMode = c.newFolderBefore;
+        PropertiesFromFind = true;
+        std::vector<StartedDialog> started;
+        t_started = &started;
+        t_dialogHook = SetWindowsHookExW(WH_CALLWNDPROC, TakeOverDialogs, nullptr, GetCurrentThreadId());
+        HINSTANCE program = AppInstance;
+        AppInstance = templates;
+        Command(c.command);
+        AppInstance = program;
+        UnhookWindowsHookEx(t_dialogHook);
+        t_started = nullptr;
+        ASSERT_EQ(1u, started.size()) << c.command;
+        EXPECT_EQ(c.caption, started[0].caption) << c.command;
+        EXPECT_EQ(c.procedure, started[0].procedure) << c.command;
+        EXPECT_EQ(MainWindow, started[0].owner) << c.command;
+        EXPECT_EQ(c.newFolderMode, started[0].newFolderMode) << c.command;
+        EXPECT_EQ(c.propertiesFromFind, started[0].propertiesFromFind) << c.command;
+    }
+    FreeLibrary(templates);
+    EXPECT_TRUE(IsWindow(MainWindow));
 }
 
 TEST_F(RoutingTest, MenuCommandsOpenTheirDialogsAndExitEnds)

@@ -344,6 +344,60 @@ TEST_F(SettingsTest, FolderOptionsChangingOnlyDragDropRefreshesNothing)
     EXPECT_TRUE(IsExpanded(windows));
 }
 
+TEST_F(SettingsTest, FolderOptionsChangingOnlyShowFileSizeRecaptionsInPlace)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM windows = ChildByCaption(nullptr, L"Windows");
+    ASSERT_NO_FATAL_FAILURE(Expand(windows));
+    HTREEITEM readme = ChildByCaption(nullptr, L"readme.txt (1.5 KB)");
+    HTREEITEM dll = ChildByCaption(windows, L"x.dll (3 bytes)");
+    ASSERT_NE(nullptr, readme);
+    ASSERT_NE(nullptr, dll);
+    MarkItem(readme);
+    struct Step {
+        const wchar_t *stored, *readme, *dll;
+    } steps[] = {{L"0", L"readme.txt", L"x.dll"}, {L"1", L"readme.txt (1.5 KB)", L"x.dll (3 bytes)"}};
+    for (const Step &step : steps) {
+        RunFolderOptions([](HWND dialog) { Click(dialog, IDC_SHOW_FILE_SIZE); }, IDOK);
+        EXPECT_EQ(step.stored, Option(L"FileSize"));
+        EXPECT_EQ(step.readme, CaptionOf(readme));
+        EXPECT_EQ(step.dll, CaptionOf(dll));
+        EXPECT_TRUE(IsMarked(readme)) << "the items were rebuilt, not re-captioned";
+        EXPECT_EQ(L"Windows", CaptionOf(windows));
+    }
+}
+
+// A file whose name looks like a caption with a size: its selection survives a refresh that
+// switches sizes on or off in the same OK.
+TEST_F(SettingsTest, FolderOptionsKeepsTheSelectionOfAFileNamedLikeASizedCaption)
+{
+    AddFile(device, L"\\scan (2 KB)", "12345");
+    struct Case {
+        const wchar_t *stored, *before, *after;
+    } cases[] = {{L"0", L"scan (2 KB)", L"scan (2 KB) (5 bytes)"},
+                 {L"1", L"scan (2 KB) (5 bytes)", L"scan (2 KB)"}};
+    for (const Case &c : cases) {
+        PutOption(L"FileSize", c.stored);
+        PutOption(L"saf", L"1");
+        ASSERT_NO_FATAL_FAILURE(Start());
+        HTREEITEM scan = ChildByCaption(nullptr, c.before);
+        ASSERT_NE(nullptr, scan);
+        TreeView_SelectItem(TreeWindow, scan);
+        RunFolderOptions(
+            [](HWND dialog) {
+                Click(dialog, IDC_SHOW_FILE_SIZE);
+                Click(dialog, IDC_HIDE_SYSTEM_FILES); // a refresh in the same OK
+            },
+            IDOK);
+        EXPECT_EQ(c.after, CaptionOf(TreeView_GetSelection(TreeWindow))) << c.stored;
+        EXPECT_NE(nullptr, ChildByCaption(nullptr, c.after)) << c.stored;
+        DestroyWindow(MainWindow);
+        PumpMessages(20);
+        MSG quit;
+        PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
+    }
+}
+
 TEST_F(SettingsTest, FolderOptionsHidingSystemAndRomFilesRefreshesTheTree)
 {
     ASSERT_NO_FATAL_FAILURE(Start());

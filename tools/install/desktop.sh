@@ -20,11 +20,11 @@ install_device_services() {
   WINEPREFIX=$prefix wineserver -w
 }
 
-# Waits until a visible window of that exact title exists; answers its id.
+# Waits until a visible window of that exact title exists ("A|B" for either of two); answers its id.
 wait_window() {
   local title=$1 tries=${2:-300} id
   for _ in $(seq "$tries"); do
-    id=$(xdotool search --onlyvisible --name "^${title}\$" 2>/dev/null | tail -1)
+    id=$(xdotool search --onlyvisible --name "^(${title})\$" 2>/dev/null | tail -1)
     [ -n "$id" ] && { echo "$id"; return 0; }
     kill -0 "$SETUP_PID" 2>/dev/null || return 1
     sleep 0.1
@@ -54,11 +54,13 @@ drive_setup() {
   SETUP_PID=$!
   id=$(wait_window 'Setup') || { note "the preparation dialog did not appear"; return 1; }
   shot 01-splash-preparation.png "splash picture with the preparation dialog"
-  if id=$(wait_window 'No connection found' 40); then
+  # With the device connected the Welcome page comes next, else the connection question first.
+  id=$(wait_window 'No connection found|Welcome') || { note "the Welcome page did not appear"; return 1; }
+  if [ "$(xdotool getwindowname "$id" 2>/dev/null)" = 'No connection found' ]; then
     shot 02-no-connection.png "the connection question (device not connected)"
     keys "$id" Return
+    id=$(wait_window 'Welcome') || { note "the Welcome page did not appear"; return 1; }
   fi
-  id=$(wait_window 'Welcome') || { note "the Welcome page did not appear"; return 1; }
   shot 03-welcome.png "background with its title, Welcome page"
   keys "$id" alt+n
   id=$(wait_window 'Software License Agreement') || { note "the licence page did not appear"; return 1; }
