@@ -93,6 +93,8 @@ void DeleteTreeFile(const wchar_t *path, DWORD attributes)
 // DeleteFolderTree, leaving the entries of `kept` (none: leave nothing on purpose).
 void DeleteTree(const wchar_t *path, BOOL removeSelf, const KeptSet *kept)
 {
+    if (IsKept(kept, path))
+        return; // the move could not copy this folder at all (no target folder, no enumeration)
     wchar_t folder[PathChars], pattern[PathChars];
     if (FAILED(StringCchCopyW(folder, ARRAYSIZE(folder), path)) || !JoinPath(folder, L"*.*", pattern))
         return;

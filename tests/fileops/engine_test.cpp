@@ -296,6 +296,20 @@ TEST_F(Engine, AFolderMoveDeletesOnlyWhatWasCopied)
     EXPECT_FALSE(Exists(L"\\Src\\Other"));
 }
 
+TEST_F(Engine, AFolderMovedOntoAFileOfItsNameLosesNothing)
+{
+    // The target name is taken by a file: no folder can be made there, so nothing is copied and
+    // nothing may leave the source.
+    AddFile(dev, L"\\Src\\a.txt", "a");
+    AddFile(dev, L"\\Src\\Sub\\b.txt", "b");
+    AddFile(dev, L"\\Dst\\Src", "a file");
+
+    EXPECT_FALSE(MoveItem(L"\\Src", L"\\Dst\\Src"));
+    EXPECT_EQ(Read(L"\\Src\\a.txt"), "a");
+    EXPECT_EQ(Read(L"\\Src\\Sub\\b.txt"), "b");
+    EXPECT_EQ(Read(L"\\Dst\\Src"), "a file");
+}
+
 TEST_F(Engine, MovesOfFilesAndReadOnlyEntries)
 {
     AddFile(dev, L"\\a.txt", "a");
