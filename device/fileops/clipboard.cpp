@@ -76,6 +76,58 @@ HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *ent
     return nullptr;
 }
 
+// The child of parent whose name on disk is `name`, ignoring case; none when it shows none.
+HTREEITEM ChildItemNamed(HTREEITEM parent, const wchar_t *name)
+{
+    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
+         child = TreeView_GetNextSibling(TreeWindow, child)) {
+        wchar_t caption[TreePathChars] = L"", childName[TreePathChars] = L"";
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT | TVIF_PARAM;
+        data.hItem = child;
+        data.pszText = caption;
+        data.cchTextMax = ARRAYSIZE(caption);
+        if (!TreeView_GetItem(TreeWindow, &data))
+            continue;
+        ItemNameFromCaption(caption, IsFileRecord((const wchar_t *)data.lParam), childName, ARRAYSIZE(childName));
+        if (_wcsicmp(childName, name) == 0)
+            return child;
+    }
+    return nullptr;
+}
+
+// The item that shows path now, following the open folders from the root; none when no item
+// shows it. parent (optional) receives the item of the path's folder when that one is shown.
+// A remembered item handle outlives its item when its folder collapses or the tree is rebuilt,
+// so items are found again by their path.
+HTREEITEM ItemOfPath(const wchar_t *path, HTREEITEM *parent)
+{
+    HTREEITEM item = TreeView_GetRoot(TreeWindow);
+    if (parent)
+        *parent = nullptr;
+    const wchar_t *rest = path[0] == L'\\' ? path + 1 : path;
+    while (item && *rest) {
+        const wchar_t *end = wcschr(rest, L'\\');
+        wchar_t name[TreePathChars];
+        if (FAILED(StringCchCopyNW(name, ARRAYSIZE(name), rest, end ? (size_t)(end - rest) : wcslen(rest))))
+            return nullptr;
+        if (parent && !end)
+            *parent = item;
+        item = ChildItemNamed(item, name);
+        rest = end ? end + 1 : L"";
+    }
+    return item;
+}
+
+void SetChildrenFlag(HTREEITEM item, int children)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN;
+    data.hItem = item;
+    data.cChildren = children;
+    TreeView_SetItem(TreeWindow, &data);
+}
+
 // After an item left a folder: the folder's button and picture follow what it still holds.
 void UpdateEmptiedFolder(HTREEITEM parent)
 {
@@ -164,15 +216,20 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
         // Part of the folder was moved: both places show what they now hold.
         ShowWarning(IDS_CANNOT_MOVE_ALL);
         ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, 1, wasThere);
-        ReloadFolderItem(FileClipboard.CutItem);
+        if (FileClipboard.CutItem)
+            ReloadFolderItem(ItemOfPath(FileClipboard.Path, nullptr));
         SortChildren(TreeWindow, target);
         return;
     }
     ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0, wasThere);
     if (FileClipboard.CutItem) {
-        HTREEITEM cut = FileClipboard.CutItem;
         FileClipboard.CutItem = nullptr;
-        RemoveGoneItem(cut);
+        HTREEITEM folder = nullptr;
+        if (HTREEITEM source = ItemOfPath(FileClipboard.Path, &folder))
+            RemoveGoneItem(source);
+        else if (folder && folder != TreeView_GetRoot(TreeWindow) &&
+                 !(TreeView_GetItemState(TreeWindow, folder, TVIS_EXPANDED) & TVIS_EXPANDED))
+            SetChildrenFlag(folder, ItemHasEntries(folder, 0)); // collapsed: its button follows
     }
     SortChildren(TreeWindow, target);
 }

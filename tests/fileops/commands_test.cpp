@@ -147,6 +147,37 @@ TEST_F(Commands, CutAndPasteIntoACollapsedFolder)
     EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot move file."}));
 }
 
+TEST_F(Commands, TheCutItemIsFoundAgainAfterItsFolderWasRebuiltOrCollapsed)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    Open({L"Target"});
+    // A refresh rebuilds every item: the cut file's old item is gone, its new one stands for it.
+    On({L"Docs", L"b.txt (2 bytes)"}, IDM_CUT);
+    Command(IDM_REFRESH);
+    PumpMessages();
+    On({L"Target", L"t.txt (1 bytes)"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Target\\b.txt"), "bb");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), (Captions{L"Sub", L"a.txt (5 bytes)"}));
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), (Captions{L"b.txt (2 bytes)", L"t.txt (1 bytes)"}));
+
+    // Cut, then its folder collapsed: no item to remove, but the folder's button follows what
+    // it still holds, and the other items all stay.
+    On({L"Target", L"b.txt (2 bytes)"}, IDM_CUT);
+    UserCollapse(ItemAt({L"Target"}));
+    size_t items = TreeView_GetCount(TreeWindow);
+    On({L"Empty"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Empty\\b.txt"), "bb");
+    EXPECT_EQ(TreeView_GetCount(TreeWindow), items);
+    EXPECT_EQ(ViewOf(ItemAt({L"Target"})).children, 1);
+    Open({L"Target"});
+    On({L"Target", L"t.txt (1 bytes)"}, IDM_CUT);
+    UserCollapse(ItemAt({L"Target"}));
+    On({L"Empty"}, IDM_PASTE);
+    EXPECT_EQ(ViewOf(ItemAt({L"Target"})).children, 0) << "the emptied folder loses its button";
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), (Captions{L"Sub", L"a.txt (5 bytes)"}));
+}
+
 TEST_F(Commands, MovingTheLastItemOfAFolderAndAFolderIntoAnExpandedOne)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
