@@ -51,31 +51,6 @@ HTREEITEM PasteTargetItem()
     return target ? target : TreeView_GetRoot(TreeWindow);
 }
 
-// Shows a new entry of the target folder: an item when the folder is expanded, else an expand
-// button on the collapsed folder. An entry that was there before the paste (replaced, merged)
-// has its item already. Answers the inserted item.
-HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *entryPath,
-                       const wchar_t *iconFolder, int folder, bool wasThere)
-{
-    if (wasThere)
-        return nullptr;
-    DWORD size = Settings.ShowFileSize ? GetPathFileSize(entryPath) : 0;
-    TVITEMW data = {};
-    data.mask = TVIF_STATE | TVIF_CHILDREN;
-    data.stateMask = TVIS_EXPANDED;
-    data.hItem = target;
-    // At the end: the callers sort the folder afterwards, and a sorted insertion would walk
-    // every child of a large folder once more.
-    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED))
-        return InsertTreeItemAt(TreeWindow, name, target, TVI_LAST, size, iconFolder, folder, 0);
-    if (data.cChildren == 0) {
-        data.mask = TVIF_CHILDREN;
-        data.cChildren = 1;
-        TreeView_SetItem(TreeWindow, &data);
-    }
-    return nullptr;
-}
-
 // The child of parent whose name on disk is `name`, ignoring case; none when it shows none.
 HTREEITEM ChildItemNamed(HTREEITEM parent, const wchar_t *name)
 {
@@ -167,10 +142,40 @@ void ReloadFolderItem(HTREEITEM item)
         TreeView_Expand(TreeWindow, item, TVE_EXPAND);
 }
 
+// Shows a new entry of the target folder: an item when the folder is expanded, else an expand
+// button on the collapsed folder. An entry that was there before the paste (replaced, merged)
+// has its item already. Answers the inserted item.
+HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *entryPath,
+                       const wchar_t *iconFolder, int folder, bool wasThere)
+{
+    if (wasThere) {
+        if (folder) // merged into a folder of that name: its item shows what it holds now
+            ReloadFolderItem(ChildItemNamed(target, name));
+        return nullptr;
+    }
+    DWORD size = Settings.ShowFileSize ? GetPathFileSize(entryPath) : 0;
+    TVITEMW data = {};
+    data.mask = TVIF_STATE | TVIF_CHILDREN;
+    data.stateMask = TVIS_EXPANDED;
+    data.hItem = target;
+    // At the end: the callers sort the folder afterwards, and a sorted insertion would walk
+    // every child of a large folder once more.
+    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED))
+        return InsertTreeItemAt(TreeWindow, name, target, TVI_LAST, size, iconFolder, folder, 0);
+    if (data.cChildren == 0) {
+        data.mask = TVIF_CHILDREN;
+        data.cChildren = 1;
+        TreeView_SetItem(TreeWindow, &data);
+    }
+    return nullptr;
+}
+
 void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
 {
-    if (IsFolderPath(FileClipboard.Path) && IsPathInTree(newPath, FileClipboard.Path) &&
-        !IsPathInTree(FileClipboard.Path, newPath)) {
+    bool inside = IsPathInTree(newPath, FileClipboard.Path);
+    if (inside && IsPathInTree(FileClipboard.Path, newPath))
+        return; // onto itself: the engine leaves it as it is, and so does the tree
+    if (inside && IsFolderPath(FileClipboard.Path)) {
         ShowWarning(IDS_COPY_INTO_ITSELF);
         return;
     }
@@ -209,7 +214,7 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
     BOOL moved = MoveItem(FileClipboard.Path, newPath);
     SetCursor(previous);
     if (!moved) {
-        if (!folder || !Exists(newPath)) {
+        if (!folder || !IsFolderPath(newPath)) { // nothing moved (a file may hold the name)
             ShowWarning(IDS_CANNOT_MOVE);
             return;
         }
@@ -224,12 +229,12 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
     ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0, wasThere);
     if (FileClipboard.CutItem) {
         FileClipboard.CutItem = nullptr;
-        HTREEITEM folder = nullptr;
-        if (HTREEITEM source = ItemOfPath(FileClipboard.Path, &folder))
+        HTREEITEM sourceFolder = nullptr;
+        if (HTREEITEM source = ItemOfPath(FileClipboard.Path, &sourceFolder))
             RemoveGoneItem(source);
-        else if (folder && folder != TreeView_GetRoot(TreeWindow) &&
-                 !(TreeView_GetItemState(TreeWindow, folder, TVIS_EXPANDED) & TVIS_EXPANDED))
-            SetChildrenFlag(folder, ItemHasEntries(folder, 0)); // collapsed: its button follows
+        else if (sourceFolder && sourceFolder != TreeView_GetRoot(TreeWindow) &&
+                 !(TreeView_GetItemState(TreeWindow, sourceFolder, TVIS_EXPANDED) & TVIS_EXPANDED))
+            SetChildrenFlag(sourceFolder, ItemHasEntries(sourceFolder, 0)); // collapsed: its button follows
     }
     SortChildren(TreeWindow, target);
 }

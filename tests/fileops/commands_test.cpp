@@ -254,6 +254,49 @@ TEST_F(Commands, AFolderPastedIntoItsOwnSubFolderIsRefused)
     EXPECT_EQ(script.seen.size(), 2u);
 }
 
+TEST_F(Commands, AFolderPastedOntoOneOfItsNameShowsTheMergedContents)
+{
+    AddFile(dev, L"\\Target\\Sub\\old.txt", "o");
+    AddFolder(dev, L"\\Empty\\Sub");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    Open({L"Target"});
+    Open({L"Target", L"Sub"});
+    On({L"Docs", L"Sub"}, IDM_COPY);
+    On({L"Target", L"t.txt (1 bytes)"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Target\\Sub\\s.txt"), "s");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), (Captions{L"Sub", L"t.txt (1 bytes)"}));
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target", L"Sub"})), (Captions{L"old.txt (1 bytes)", L"s.txt (1 bytes)"}));
+
+    // Moved onto an empty folder of its name that showed no button: it gains one.
+    Open({L"Empty"});
+    EXPECT_EQ(ViewOf(ItemAt({L"Empty", L"Sub"})).children, 0);
+    On({L"Docs", L"Sub"}, IDM_CUT);
+    On({L"Empty"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Empty\\Sub\\s.txt"), "s");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Empty"})), (Captions{L"Sub"}));
+    EXPECT_EQ(ViewOf(ItemAt({L"Empty", L"Sub"})).children, 1);
+    EXPECT_EQ(ItemAt({L"Docs", L"Sub"}), nullptr);
+}
+
+TEST_F(Commands, AFolderMovedOntoAFileOfItsNameIsRefusedWholeAndLosesNothing)
+{
+    AddFile(dev, L"\\Target\\Sub", "a file");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    Open({L"Docs", L"Sub"});
+    Open({L"Target"});
+    Captions target = ChildCaptions(ItemAt({L"Target"}));
+    Answer({});
+    On({L"Docs", L"Sub"}, IDM_CUT);
+    On({L"Target"}, IDM_PASTE);
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot move file."}));
+    EXPECT_EQ(Read(L"\\Docs\\Sub\\s.txt"), "s");
+    EXPECT_EQ(Read(L"\\Target\\Sub"), "a file");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs", L"Sub"})), (Captions{L"s.txt (1 bytes)"}));
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), target);
+}
+
 TEST_F(Commands, APartialFolderMoveShowsWhatEachPlaceHolds)
 {
     // \Windows\calc.exe is in ROM: it is copied but stays at the source.
