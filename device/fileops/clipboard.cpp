@@ -175,7 +175,8 @@ void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
     bool inside = IsPathInTree(newPath, FileClipboard.Path);
     if (inside && IsPathInTree(FileClipboard.Path, newPath))
         return; // onto itself: the engine leaves it as it is, and so does the tree
-    if (inside && IsFolderPath(FileClipboard.Path)) {
+    int sourceFolder = IsFolderPath(FileClipboard.Path) ? 1 : 0;
+    if (inside && sourceFolder) {
         ShowWarning(IDS_COPY_INTO_ITSELF);
         return;
     }
@@ -190,7 +191,9 @@ void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
     }
     int folder = IsFolderPath(newPath) ? 1 : 0;
     if (LastCopyFailures)
-        ShowWarning(folder ? IDS_CANNOT_COPY_ALL : IDS_CANNOT_COPY);
+        ShowWarning(folder && sourceFolder ? IDS_CANNOT_COPY_ALL : IDS_CANNOT_COPY);
+    if (folder != sourceFolder)
+        return; // a file and a folder of one name: neither took the other's place
     if (LastCopyError == ERROR_FILE_EXISTS && !folder)
         return; // replaced: the tree holds an item of that name already
     HTREEITEM target = PasteTargetItem();

@@ -279,22 +279,41 @@ TEST_F(Commands, AFolderPastedOntoOneOfItsNameShowsTheMergedContents)
     EXPECT_EQ(ItemAt({L"Docs", L"Sub"}), nullptr);
 }
 
-TEST_F(Commands, AFolderMovedOntoAFileOfItsNameIsRefusedWholeAndLosesNothing)
+TEST_F(Commands, AFileAndAFolderOfOneNameAreNeverPastedOntoEachOther)
 {
     AddFile(dev, L"\\Target\\Sub", "a file");
+    AddFolder(dev, L"\\Target\\b.txt");
+    AddFile(dev, L"\\Target\\b.txt\\inner.txt", "i");
     ASSERT_NO_FATAL_FAILURE(Start());
     Open({L"Docs"});
     Open({L"Docs", L"Sub"});
     Open({L"Target"});
-    Captions target = ChildCaptions(ItemAt({L"Target"}));
-    Answer({});
-    On({L"Docs", L"Sub"}, IDM_CUT);
-    On({L"Target"}, IDM_PASTE);
-    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot move file."}));
+    Open({L"Target", L"b.txt"});
+    Captions docs = ChildCaptions(ItemAt({L"Docs"})), target = ChildCaptions(ItemAt({L"Target"}));
+    struct Case {
+        std::vector<std::wstring> source;
+        int command;
+        const wchar_t *message;
+    } cases[] = {
+        {{L"Docs", L"Sub"}, IDM_COPY, L"Warning: Cannot copy file."},
+        {{L"Docs", L"Sub"}, IDM_CUT, L"Warning: Cannot move file."},
+        {{L"Docs", L"b.txt (2 bytes)"}, IDM_COPY, L"Warning: Cannot copy file."},
+        {{L"Docs", L"b.txt (2 bytes)"}, IDM_CUT, L"Warning: Cannot move file."},
+    };
+    for (const Case &c : cases) {
+        Answer({});
+        On(c.source, c.command);
+        On({L"Target"}, IDM_PASTE);
+        EXPECT_EQ(Messages(), (std::vector<std::wstring>{c.message})) << c.source.back();
+    }
     EXPECT_EQ(Read(L"\\Docs\\Sub\\s.txt"), "s");
+    EXPECT_EQ(Read(L"\\Docs\\b.txt"), "bb");
     EXPECT_EQ(Read(L"\\Target\\Sub"), "a file");
+    EXPECT_EQ(Read(L"\\Target\\b.txt\\inner.txt"), "i");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), docs);
     EXPECT_EQ(ChildCaptions(ItemAt({L"Docs", L"Sub"})), (Captions{L"s.txt (1 bytes)"}));
     EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), target);
+    EXPECT_TRUE(ViewOf(ItemAt({L"Target", L"b.txt"})).expanded);
 }
 
 TEST_F(Commands, APartialFolderMoveShowsWhatEachPlaceHolds)
