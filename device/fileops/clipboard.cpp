@@ -133,12 +133,17 @@ void ReloadFolderItem(HTREEITEM item)
         return;
     bool wasOpen = (TreeView_GetItemState(TreeWindow, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
     TreeView_Expand(TreeWindow, item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+    int entries = ItemHasEntries(item, 0);
     TVITEMW data = {};
     data.mask = TVIF_CHILDREN;
     data.hItem = item;
-    data.cChildren = ItemHasEntries(item, 0);
+    data.cChildren = entries;
+    if (!(wasOpen && entries)) { // stays closed
+        data.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        data.iImage = data.iSelectedImage = ClosedFolderPicture;
+    }
     TreeView_SetItem(TreeWindow, &data);
-    if (wasOpen && data.cChildren)
+    if (wasOpen && entries)
         TreeView_Expand(TreeWindow, item, TVE_EXPAND);
 }
 

@@ -403,6 +403,7 @@ TEST_F(Commands, DeleteAsksAndRemovesOnlyWhatIsGone)
 
 TEST_F(Commands, WhatResistsDeletionKeepsItsItemAndIsReported)
 {
+    AddFile(dev, L"\\Storage Card\\c.txt", "c");
     ASSERT_NO_FATAL_FAILURE(Start());
     Open({L"Windows"});
     Answer({{IDYES}, {IDOK}, {IDYES}, {IDOK}});
@@ -421,6 +422,16 @@ TEST_F(Commands, WhatResistsDeletionKeepsItsItemAndIsReported)
     ASSERT_NE(windows, nullptr);
     EXPECT_TRUE(ViewOf(windows).expanded);
     EXPECT_EQ(ChildCaptions(windows), (Captions{L"calc.exe (2 bytes)"}));
+
+    // The card's own folder stays when all it held is gone: closed, without a button.
+    Open({L"Storage Card"});
+    Answer({{IDYES}, {IDOK}});
+    On({L"Storage Card"}, IDM_DELETE);
+    EXPECT_FALSE(Exists(L"\\Storage Card\\c.txt"));
+    ItemView card = ViewOf(ItemAt({L"Storage Card"}));
+    EXPECT_EQ(card.children, 0);
+    EXPECT_FALSE(card.expanded);
+    EXPECT_EQ(card.image, ClosedFolderPicture);
 }
 
 } // namespace
