@@ -181,7 +181,7 @@ void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
     if (inside && IsPathInTree(FileClipboard.Path, newPath))
         return; // onto itself: the engine leaves it as it is, and so does the tree
     int sourceFolder = IsFolderPath(FileClipboard.Path) ? 1 : 0;
-    if (inside && sourceFolder) {
+    if (sourceFolder && (inside || IsPathInTree(FileClipboard.Path, newPath))) {
         ShowWarning(IDS_COPY_INTO_ITSELF);
         return;
     }
@@ -213,7 +213,7 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
     if (IsPathInTree(FileClipboard.Path, newPath) && IsPathInTree(newPath, FileClipboard.Path))
         return; // pasted where it is already
     bool folder = IsFolderPath(FileClipboard.Path) != 0;
-    if (folder && IsPathInTree(newPath, FileClipboard.Path)) {
+    if (folder && (IsPathInTree(newPath, FileClipboard.Path) || IsPathInTree(FileClipboard.Path, newPath))) {
         ShowWarning(IDS_MOVE_INTO_ITSELF);
         return;
     }

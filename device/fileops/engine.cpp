@@ -176,8 +176,9 @@ int CopyItem(const wchar_t *source, const wchar_t *target)
     if (IsFolderPath(source)) {
         if (SamePath(source, target)) {
             LastCopyError = ERROR_FILE_EXISTS; // the folder is its own copy already
-        } else if (IsPathInTree(target, source)) {
-            // The walk would copy into the copy it is making.
+        } else if (IsPathInTree(target, source) || IsPathInTree(source, target)) {
+            // Into its own sub-tree the walk would copy into the copy it is making; onto the
+            // folder that holds it, it would copy its sub-folders over itself.
             LastCopyError = ERROR_INVALID_PARAMETER;
             NoteFailure(source);
         } else {
@@ -292,9 +293,9 @@ void DeletePath(const wchar_t *path, BOOL isFolder)
 
 BOOL MoveItem(const wchar_t *source, const wchar_t *target)
 {
-    if (IsPathInTree(target, source)) {
-        // Onto itself or into its own sub-tree: refused before anything is written (the
-        // deletion of the source would take the copy with it).
+    if (IsPathInTree(target, source) || IsPathInTree(source, target)) {
+        // Onto itself, into its own sub-tree or onto the folder that holds it: refused before
+        // anything is written (the deletion of the source would take the copy with it).
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

@@ -254,6 +254,26 @@ TEST_F(Commands, AFolderPastedIntoItsOwnSubFolderIsRefused)
     EXPECT_EQ(script.seen.size(), 2u);
 }
 
+TEST_F(Commands, AFolderPastedOntoTheFolderThatHoldsItIsRefused)
+{
+    AddFile(dev, L"\\Docs\\Docs\\x.txt", "outer");
+    AddFile(dev, L"\\Docs\\Docs\\Docs\\x.txt", "inner");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    size_t items = TreeView_GetCount(TreeWindow);
+    Answer({{}, {}});
+    On({L"Docs", L"Docs"}, IDM_COPY);
+    On({}, IDM_PASTE);
+    On({L"Docs", L"Docs"}, IDM_CUT);
+    On({}, IDM_PASTE);
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot copy a folder into itself.",
+                                                    L"Warning: Cannot move a folder into itself."}));
+    EXPECT_EQ(Read(L"\\Docs\\Docs\\x.txt"), "outer");
+    EXPECT_EQ(Read(L"\\Docs\\Docs\\Docs\\x.txt"), "inner");
+    EXPECT_FALSE(Exists(L"\\Docs\\x.txt"));
+    EXPECT_EQ(TreeView_GetCount(TreeWindow), items);
+}
+
 TEST_F(Commands, AFolderPastedOntoOneOfItsNameShowsTheMergedContents)
 {
     AddFile(dev, L"\\Target\\Sub\\old.txt", "o");

@@ -173,6 +173,24 @@ TEST_F(Engine, AFolderIsNeverCopiedOrMovedIntoItsOwnSubTree)
     EXPECT_FALSE(Exists(L"\\A"));
 }
 
+TEST_F(Engine, AFolderIsNeverCopiedOrMovedOntoTheFolderThatHoldsIt)
+{
+    // \A\A onto \A: its sub-folder \A\A\A would be copied onto \A\A, the source itself,
+    // replacing the source's own files before they are copied.
+    AddFile(dev, L"\\A\\A\\x.txt", "outer");
+    AddFile(dev, L"\\A\\A\\A\\x.txt", "inner");
+    for (int move = 0; move < 2; ++move) {
+        if (move)
+            EXPECT_FALSE(MoveItem(L"\\A\\A", L"\\A"));
+        else
+            EXPECT_EQ(CopyItem(L"\\A\\A", L"\\A"), 1);
+        EXPECT_EQ(Read(L"\\A\\A\\x.txt"), "outer") << move;
+        EXPECT_EQ(Read(L"\\A\\A\\A\\x.txt"), "inner") << move;
+        EXPECT_FALSE(Exists(L"\\A\\x.txt")) << move;
+    }
+    EXPECT_EQ(LastCopyFailures, 1u);
+}
+
 TEST_F(Engine, AnEntryWhosePathWouldPassTheLimitIsSkippedAndReported)
 {
     // Target folder of 240 characters: its child "\" + name fits up to 259 characters.
