@@ -96,16 +96,19 @@ void DeleteTree(const wchar_t *path, BOOL removeSelf, const KeptSet *kept)
     if (IsKept(kept, path))
         return; // the move could not copy this folder at all (no target folder, no enumeration)
     wchar_t folder[PathChars], pattern[PathChars];
-    if (FAILED(StringCchCopyW(folder, ARRAYSIZE(folder), path)) || !JoinPath(folder, L"*.*", pattern))
+    if (FAILED(StringCchCopyW(folder, ARRAYSIZE(folder), path)))
         return;
     Debug(folder);
-    Debug(pattern);
+    // A folder too deep for its pattern cannot be searched; removing it still works when empty.
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(pattern, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_NO_MORE_FILES)
+    HANDLE search = INVALID_HANDLE_VALUE;
+    if (JoinPath(folder, L"*.*", pattern)) {
+        Debug(pattern);
+        search = FindFirstFileW(pattern, &entry);
+        if (search == INVALID_HANDLE_VALUE && GetLastError() != ERROR_NO_MORE_FILES)
             Debug(L"FindFirstFile returned invalid handle.");
-    } else {
+    }
+    if (search != INVALID_HANDLE_VALUE) {
         do {
             if (IsDotEntry(entry.cFileName))
                 continue;
@@ -138,7 +141,8 @@ bool MoveOnce(const wchar_t *source, const wchar_t *target)
     KeptSources = nullptr;
     bool complete = LastCopyFailures == 0;
     DeleteTree(source, TRUE, &kept);
-    RemoveDirectoryW(source);
+    if (!IsKept(&kept, source))
+        RemoveDirectoryW(source);
     if (!complete) {
         SetLastError(LastCopyError ? LastCopyError : ERROR_GEN_FAILURE);
         return false;
@@ -213,7 +217,7 @@ void CopyFolderTree(const wchar_t *sourcePath, const wchar_t *targetPath)
     if (FAILED(StringCchCopyW(source, ARRAYSIZE(source), sourcePath)) ||
         FAILED(StringCchCopyW(target, ARRAYSIZE(target), targetPath)) ||
         !JoinPath(source, L"*.*", pattern)) {
-        NoteFailure(nullptr);
+        NoteFailure(sourcePath); // not searched, so not copied: a move leaves it
         return;
     }
     Debug(source);

@@ -219,6 +219,15 @@ TEST_F(Engine, AnEntryWhosePathWouldPassTheLimitIsSkippedAndReported)
     EXPECT_FALSE(MoveItem(L"\\Src", deep.c_str()));
     EXPECT_EQ(Read(L"\\Src\\" + tooLong), "too long");
     EXPECT_FALSE(Exists(L"\\Src\\short.txt"));
+
+    // An empty folder too deep for its search pattern ("\*.*" passes 259) is still removed.
+    std::wstring hollow = deep + L"\\" + std::wstring(14, L'h');
+    ASSERT_EQ(hollow.size(), 256u);
+    ASSERT_TRUE(CreateDirectoryW(hollow.c_str(), nullptr));
+    EXPECT_FALSE(MoveItem(hollow.c_str(), L"\\Hollow"));
+    EXPECT_TRUE(Exists(hollow)) << "a folder that cannot be searched is not moved";
+    DeletePath(hollow.c_str(), TRUE);
+    EXPECT_FALSE(Exists(hollow));
 }
 
 TEST_F(Engine, DeletesRemoveNestedTreesAndReadOnlyFiles)
@@ -326,6 +335,12 @@ TEST_F(Engine, AFolderMovedOntoAFileOfItsNameLosesNothing)
     EXPECT_EQ(Read(L"\\Src\\a.txt"), "a");
     EXPECT_EQ(Read(L"\\Src\\Sub\\b.txt"), "b");
     EXPECT_EQ(Read(L"\\Dst\\Src"), "a file");
+
+    // An empty folder is not lost either.
+    AddFolder(dev, L"\\Hollow");
+    AddFile(dev, L"\\Dst\\Hollow", "a file");
+    EXPECT_FALSE(MoveItem(L"\\Hollow", L"\\Dst\\Hollow"));
+    EXPECT_TRUE(Attributes(L"\\Hollow") & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 TEST_F(Engine, MovesOfFilesAndReadOnlyEntries)
