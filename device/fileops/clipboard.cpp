@@ -51,29 +51,56 @@ HTREEITEM PasteTargetItem()
     return target ? target : TreeView_GetRoot(TreeWindow);
 }
 
-// Shows a new entry of the target folder: an item when the folder is expanded, else an expand
-// button on the collapsed folder. An entry that was there before the paste (replaced, merged)
-// has its item already. Answers the inserted item.
-HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *entryPath,
-                       const wchar_t *iconFolder, int folder, bool wasThere)
+// The child of parent whose name on disk is `name`, ignoring case; none when it shows none.
+HTREEITEM ChildItemNamed(HTREEITEM parent, const wchar_t *name)
 {
-    if (wasThere)
-        return nullptr;
-    DWORD size = CaptionSizesShown ? GetPathFileSize(entryPath) : 0; // as the captions are made
-    TVITEMW data = {};
-    data.mask = TVIF_STATE | TVIF_CHILDREN;
-    data.stateMask = TVIS_EXPANDED;
-    data.hItem = target;
-    // At the end: the callers sort the folder afterwards, and a sorted insertion would walk
-    // every child of a large folder once more.
-    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED))
-        return InsertTreeItemAt(TreeWindow, name, target, TVI_LAST, size, iconFolder, folder, 0);
-    if (data.cChildren == 0) {
-        data.mask = TVIF_CHILDREN;
-        data.cChildren = 1;
-        TreeView_SetItem(TreeWindow, &data);
+    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
+         child = TreeView_GetNextSibling(TreeWindow, child)) {
+        wchar_t caption[TreePathChars] = L"", childName[TreePathChars] = L"";
+        TVITEMW data = {};
+        data.mask = TVIF_TEXT | TVIF_PARAM;
+        data.hItem = child;
+        data.pszText = caption;
+        data.cchTextMax = ARRAYSIZE(caption);
+        if (!TreeView_GetItem(TreeWindow, &data))
+            continue;
+        ItemNameFromCaption(caption, IsFileRecord((const wchar_t *)data.lParam), childName, ARRAYSIZE(childName));
+        if (_wcsicmp(childName, name) == 0)
+            return child;
     }
     return nullptr;
+}
+
+// The item that shows path now, following the open folders from the root; none when no item
+// shows it. parent (optional) receives the item of the path's folder when that one is shown.
+// A remembered item handle outlives its item when its folder collapses or the tree is rebuilt,
+// so items are found again by their path.
+HTREEITEM ItemOfPath(const wchar_t *path, HTREEITEM *parent)
+{
+    HTREEITEM item = TreeView_GetRoot(TreeWindow);
+    if (parent)
+        *parent = nullptr;
+    const wchar_t *rest = path[0] == L'\\' ? path + 1 : path;
+    while (item && *rest) {
+        const wchar_t *end = wcschr(rest, L'\\');
+        wchar_t name[TreePathChars];
+        if (FAILED(StringCchCopyNW(name, ARRAYSIZE(name), rest, end ? (size_t)(end - rest) : wcslen(rest))))
+            return nullptr;
+        if (parent && !end)
+            *parent = item;
+        item = ChildItemNamed(item, name);
+        rest = end ? end + 1 : L"";
+    }
+    return item;
+}
+
+void SetChildrenFlag(HTREEITEM item, int children)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_CHILDREN;
+    data.hItem = item;
+    data.cChildren = children;
+    TreeView_SetItem(TreeWindow, &data);
 }
 
 // After an item left a folder: the folder's button and picture follow what it still holds.
@@ -106,19 +133,55 @@ void ReloadFolderItem(HTREEITEM item)
         return;
     bool wasOpen = (TreeView_GetItemState(TreeWindow, item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
     TreeView_Expand(TreeWindow, item, TVE_COLLAPSE | TVE_COLLAPSERESET);
+    int entries = ItemHasEntries(item, 0);
     TVITEMW data = {};
     data.mask = TVIF_CHILDREN;
     data.hItem = item;
-    data.cChildren = ItemHasEntries(item, 0);
+    data.cChildren = entries;
+    if (!(wasOpen && entries)) { // stays closed
+        data.mask |= TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        data.iImage = data.iSelectedImage = ClosedFolderPicture;
+    }
     TreeView_SetItem(TreeWindow, &data);
-    if (wasOpen && data.cChildren)
+    if (wasOpen && entries)
         TreeView_Expand(TreeWindow, item, TVE_EXPAND);
+}
+
+// Shows a new entry of the target folder: an item when the folder is expanded, else an expand
+// button on the collapsed folder. An entry that was there before the paste (replaced, merged)
+// has its item already. Answers the inserted item.
+HTREEITEM ShowNewEntry(HTREEITEM target, const wchar_t *name, const wchar_t *entryPath,
+                       const wchar_t *iconFolder, int folder, bool wasThere)
+{
+    if (wasThere) {
+        if (folder) // merged into a folder of that name: its item shows what it holds now
+            ReloadFolderItem(ChildItemNamed(target, name));
+        return nullptr;
+    }
+    DWORD size = CaptionSizesShown ? GetPathFileSize(entryPath) : 0; // as the captions are made
+    TVITEMW data = {};
+    data.mask = TVIF_STATE | TVIF_CHILDREN;
+    data.stateMask = TVIS_EXPANDED;
+    data.hItem = target;
+    // At the end: the callers sort the folder afterwards, and a sorted insertion would walk
+    // every child of a large folder once more.
+    if (!TreeView_GetItem(TreeWindow, &data) || (data.state & TVIS_EXPANDED))
+        return InsertTreeItemAt(TreeWindow, name, target, TVI_LAST, size, iconFolder, folder, 0);
+    if (data.cChildren == 0) {
+        data.mask = TVIF_CHILDREN;
+        data.cChildren = 1;
+        TreeView_SetItem(TreeWindow, &data);
+    }
+    return nullptr;
 }
 
 void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
 {
-    if (IsFolderPath(FileClipboard.Path) && IsPathInTree(newPath, FileClipboard.Path) &&
-        !IsPathInTree(FileClipboard.Path, newPath)) {
+    bool inside = IsPathInTree(newPath, FileClipboard.Path);
+    if (inside && IsPathInTree(FileClipboard.Path, newPath))
+        return; // onto itself: the engine leaves it as it is, and so does the tree
+    int sourceFolder = IsFolderPath(FileClipboard.Path) ? 1 : 0;
+    if (sourceFolder && (inside || IsPathInTree(FileClipboard.Path, newPath))) {
         ShowWarning(IDS_COPY_INTO_ITSELF);
         return;
     }
@@ -133,7 +196,9 @@ void PasteCopy(const wchar_t *newPath, const wchar_t *iconFolder)
     }
     int folder = IsFolderPath(newPath) ? 1 : 0;
     if (LastCopyFailures)
-        ShowWarning(folder ? IDS_CANNOT_COPY_ALL : IDS_CANNOT_COPY);
+        ShowWarning(folder && sourceFolder ? IDS_CANNOT_COPY_ALL : IDS_CANNOT_COPY);
+    if (folder != sourceFolder)
+        return; // a file and a folder of one name: neither took the other's place
     if (LastCopyError == ERROR_FILE_EXISTS && !folder)
         return; // replaced: the tree holds an item of that name already
     HTREEITEM target = PasteTargetItem();
@@ -148,7 +213,7 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
     if (IsPathInTree(FileClipboard.Path, newPath) && IsPathInTree(newPath, FileClipboard.Path))
         return; // pasted where it is already
     bool folder = IsFolderPath(FileClipboard.Path) != 0;
-    if (folder && IsPathInTree(newPath, FileClipboard.Path)) {
+    if (folder && (IsPathInTree(newPath, FileClipboard.Path) || IsPathInTree(FileClipboard.Path, newPath))) {
         ShowWarning(IDS_MOVE_INTO_ITSELF);
         return;
     }
@@ -157,22 +222,27 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
     BOOL moved = MoveItem(FileClipboard.Path, newPath);
     SetCursor(previous);
     if (!moved) {
-        if (!folder || !Exists(newPath)) {
+        if (!folder || !IsFolderPath(newPath)) { // nothing moved (a file may hold the name)
             ShowWarning(IDS_CANNOT_MOVE);
             return;
         }
         // Part of the folder was moved: both places show what they now hold.
         ShowWarning(IDS_CANNOT_MOVE_ALL);
         ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, 1, wasThere);
-        ReloadFolderItem(FileClipboard.CutItem);
+        if (FileClipboard.CutItem)
+            ReloadFolderItem(ItemOfPath(FileClipboard.Path, nullptr));
         SortChildren(TreeWindow, target);
         return;
     }
     ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0, wasThere);
     if (FileClipboard.CutItem) {
-        HTREEITEM cut = FileClipboard.CutItem;
         FileClipboard.CutItem = nullptr;
-        RemoveGoneItem(cut);
+        HTREEITEM sourceFolder = nullptr;
+        if (HTREEITEM source = ItemOfPath(FileClipboard.Path, &sourceFolder))
+            RemoveGoneItem(source);
+        else if (sourceFolder && sourceFolder != TreeView_GetRoot(TreeWindow) &&
+                 !(TreeView_GetItemState(TreeWindow, sourceFolder, TVIS_EXPANDED) & TVIS_EXPANDED))
+            SetChildrenFlag(sourceFolder, ItemHasEntries(sourceFolder, 0)); // collapsed: its button follows
     }
     SortChildren(TreeWindow, target);
 }

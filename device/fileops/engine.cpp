@@ -93,17 +93,22 @@ void DeleteTreeFile(const wchar_t *path, DWORD attributes)
 // DeleteFolderTree, leaving the entries of `kept` (none: leave nothing on purpose).
 void DeleteTree(const wchar_t *path, BOOL removeSelf, const KeptSet *kept)
 {
+    if (IsKept(kept, path))
+        return; // the move could not copy this folder at all (no target folder, no enumeration)
     wchar_t folder[PathChars], pattern[PathChars];
-    if (FAILED(StringCchCopyW(folder, ARRAYSIZE(folder), path)) || !JoinPath(folder, L"*.*", pattern))
+    if (FAILED(StringCchCopyW(folder, ARRAYSIZE(folder), path)))
         return;
     Debug(folder);
-    Debug(pattern);
+    // A folder too deep for its pattern cannot be searched; removing it still works when empty.
     WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW(pattern, &entry);
-    if (search == INVALID_HANDLE_VALUE) {
-        if (GetLastError() != ERROR_NO_MORE_FILES)
+    HANDLE search = INVALID_HANDLE_VALUE;
+    if (JoinPath(folder, L"*.*", pattern)) {
+        Debug(pattern);
+        search = FindFirstFileW(pattern, &entry);
+        if (search == INVALID_HANDLE_VALUE && GetLastError() != ERROR_NO_MORE_FILES)
             Debug(L"FindFirstFile returned invalid handle.");
-    } else {
+    }
+    if (search != INVALID_HANDLE_VALUE) {
         do {
             if (IsDotEntry(entry.cFileName))
                 continue;
@@ -136,7 +141,8 @@ bool MoveOnce(const wchar_t *source, const wchar_t *target)
     KeptSources = nullptr;
     bool complete = LastCopyFailures == 0;
     DeleteTree(source, TRUE, &kept);
-    RemoveDirectoryW(source);
+    if (!IsKept(&kept, source))
+        RemoveDirectoryW(source);
     if (!complete) {
         SetLastError(LastCopyError ? LastCopyError : ERROR_GEN_FAILURE);
         return false;
@@ -174,8 +180,9 @@ int CopyItem(const wchar_t *source, const wchar_t *target)
     if (IsFolderPath(source)) {
         if (SamePath(source, target)) {
             LastCopyError = ERROR_FILE_EXISTS; // the folder is its own copy already
-        } else if (IsPathInTree(target, source)) {
-            // The walk would copy into the copy it is making.
+        } else if (IsPathInTree(target, source) || IsPathInTree(source, target)) {
+            // Into its own sub-tree the walk would copy into the copy it is making; onto the
+            // folder that holds it, it would copy its sub-folders over itself.
             LastCopyError = ERROR_INVALID_PARAMETER;
             NoteFailure(source);
         } else {
@@ -210,7 +217,7 @@ void CopyFolderTree(const wchar_t *sourcePath, const wchar_t *targetPath)
     if (FAILED(StringCchCopyW(source, ARRAYSIZE(source), sourcePath)) ||
         FAILED(StringCchCopyW(target, ARRAYSIZE(target), targetPath)) ||
         !JoinPath(source, L"*.*", pattern)) {
-        NoteFailure(nullptr);
+        NoteFailure(sourcePath); // not searched, so not copied: a move leaves it
         return;
     }
     Debug(source);
@@ -290,9 +297,9 @@ void DeletePath(const wchar_t *path, BOOL isFolder)
 
 BOOL MoveItem(const wchar_t *source, const wchar_t *target)
 {
-    if (IsPathInTree(target, source)) {
-        // Onto itself or into its own sub-tree: refused before anything is written (the
-        // deletion of the source would take the copy with it).
+    if (IsPathInTree(target, source) || IsPathInTree(source, target)) {
+        // Onto itself, into its own sub-tree or onto the folder that holds it: refused before
+        // anything is written (the deletion of the source would take the copy with it).
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }

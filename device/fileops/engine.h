@@ -19,7 +19,8 @@ extern DWORD LastCopyFailures;
 
 // Copies a file or a folder tree to target (the full path of the copy). Answers 0 when a file's
 // target existed and was replaced, 1 in every other case (a failure is in LastCopyError and
-// LastCopyFailures). A folder is never copied into itself or its own sub-tree.
+// LastCopyFailures). A folder is never copied into itself, its own sub-tree or the folder that
+// holds it.
 int CopyItem(const wchar_t *source, const wchar_t *target);
 // Copies the folder source into target, depth first, merging into an existing target folder.
 void CopyFolderTree(const wchar_t *source, const wchar_t *target);

@@ -114,9 +114,21 @@ void RenameSelection(HWND dialog)
     data.mask = TVIF_PARAM;
     data.hItem = item;
     wchar_t *oldRecord = TreeView_GetItem(TreeWindow, &data) ? (wchar_t *)data.lParam : nullptr;
-    wchar_t *record = oldRecord ? NewItemRecord(newName, !IsFileRecord(oldRecord)) : nullptr;
+    bool file = oldRecord && IsFileRecord(oldRecord);
+    wchar_t caption[TreePathChars], bare[TreePathChars];
+    StringCchCopyW(caption, ARRAYSIZE(caption), newName);
+    ItemNameFromCaption(newName, file, bare, ARRAYSIZE(bare));
+    if (wcscmp(bare, newName) != 0) {
+        // A name that ends like a size (" (2 KB)") would lose that end when read back as the
+        // file's name: it gets its real size after it, as a rebuilt item would.
+        wchar_t size[32];
+        FormatSizeText(GetPathFileSize(newPath), SizeInParentheses, size, ARRAYSIZE(size));
+        if (FAILED(StringCchPrintfW(caption, ARRAYSIZE(caption), L"%s %s", newName, size)))
+            StringCchCopyW(caption, ARRAYSIZE(caption), newName);
+    }
+    wchar_t *record = oldRecord ? NewItemRecord(caption, !file) : nullptr;
     data.mask = TVIF_TEXT | (record ? TVIF_PARAM : 0);
-    data.pszText = newName;
+    data.pszText = caption;
     data.cchTextMax = TreePathChars;
     data.lParam = (LPARAM)record;
     if (TreeView_SetItem(TreeWindow, &data) && record)

@@ -147,6 +147,37 @@ TEST_F(Commands, CutAndPasteIntoACollapsedFolder)
     EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot move file."}));
 }
 
+TEST_F(Commands, TheCutItemIsFoundAgainAfterItsFolderWasRebuiltOrCollapsed)
+{
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    Open({L"Target"});
+    // A refresh rebuilds every item: the cut file's old item is gone, its new one stands for it.
+    On({L"Docs", L"b.txt (2 bytes)"}, IDM_CUT);
+    Command(IDM_REFRESH);
+    PumpMessages();
+    On({L"Target", L"t.txt (1 bytes)"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Target\\b.txt"), "bb");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), (Captions{L"Sub", L"a.txt (5 bytes)"}));
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), (Captions{L"b.txt (2 bytes)", L"t.txt (1 bytes)"}));
+
+    // Cut, then its folder collapsed: no item to remove, but the folder's button follows what
+    // it still holds, and the other items all stay.
+    On({L"Target", L"b.txt (2 bytes)"}, IDM_CUT);
+    UserCollapse(ItemAt({L"Target"}));
+    size_t items = TreeView_GetCount(TreeWindow);
+    On({L"Empty"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Empty\\b.txt"), "bb");
+    EXPECT_EQ(TreeView_GetCount(TreeWindow), items);
+    EXPECT_EQ(ViewOf(ItemAt({L"Target"})).children, 1);
+    Open({L"Target"});
+    On({L"Target", L"t.txt (1 bytes)"}, IDM_CUT);
+    UserCollapse(ItemAt({L"Target"}));
+    On({L"Empty"}, IDM_PASTE);
+    EXPECT_EQ(ViewOf(ItemAt({L"Target"})).children, 0) << "the emptied folder loses its button";
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), (Captions{L"Sub", L"a.txt (5 bytes)"}));
+}
+
 TEST_F(Commands, MovingTheLastItemOfAFolderAndAFolderIntoAnExpandedOne)
 {
     ASSERT_NO_FATAL_FAILURE(Start());
@@ -221,6 +252,88 @@ TEST_F(Commands, AFolderPastedIntoItsOwnSubFolderIsRefused)
     EXPECT_EQ(Read(L"\\Docs\\a.txt"), "hello");
     EXPECT_EQ(TreeView_GetCount(TreeWindow), items);
     EXPECT_EQ(script.seen.size(), 2u);
+}
+
+TEST_F(Commands, AFolderPastedOntoTheFolderThatHoldsItIsRefused)
+{
+    AddFile(dev, L"\\Docs\\Docs\\x.txt", "outer");
+    AddFile(dev, L"\\Docs\\Docs\\Docs\\x.txt", "inner");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    size_t items = TreeView_GetCount(TreeWindow);
+    Answer({{}, {}});
+    On({L"Docs", L"Docs"}, IDM_COPY);
+    On({}, IDM_PASTE);
+    On({L"Docs", L"Docs"}, IDM_CUT);
+    On({}, IDM_PASTE);
+    EXPECT_EQ(Messages(), (std::vector<std::wstring>{L"Warning: Cannot copy a folder into itself.",
+                                                    L"Warning: Cannot move a folder into itself."}));
+    EXPECT_EQ(Read(L"\\Docs\\Docs\\x.txt"), "outer");
+    EXPECT_EQ(Read(L"\\Docs\\Docs\\Docs\\x.txt"), "inner");
+    EXPECT_FALSE(Exists(L"\\Docs\\x.txt"));
+    EXPECT_EQ(TreeView_GetCount(TreeWindow), items);
+}
+
+TEST_F(Commands, AFolderPastedOntoOneOfItsNameShowsTheMergedContents)
+{
+    AddFile(dev, L"\\Target\\Sub\\old.txt", "o");
+    AddFolder(dev, L"\\Empty\\Sub");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    Open({L"Target"});
+    Open({L"Target", L"Sub"});
+    On({L"Docs", L"Sub"}, IDM_COPY);
+    On({L"Target", L"t.txt (1 bytes)"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Target\\Sub\\s.txt"), "s");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), (Captions{L"Sub", L"t.txt (1 bytes)"}));
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target", L"Sub"})), (Captions{L"old.txt (1 bytes)", L"s.txt (1 bytes)"}));
+
+    // Moved onto an empty folder of its name that showed no button: it gains one.
+    Open({L"Empty"});
+    EXPECT_EQ(ViewOf(ItemAt({L"Empty", L"Sub"})).children, 0);
+    On({L"Docs", L"Sub"}, IDM_CUT);
+    On({L"Empty"}, IDM_PASTE);
+    EXPECT_EQ(Read(L"\\Empty\\Sub\\s.txt"), "s");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Empty"})), (Captions{L"Sub"}));
+    EXPECT_EQ(ViewOf(ItemAt({L"Empty", L"Sub"})).children, 1);
+    EXPECT_EQ(ItemAt({L"Docs", L"Sub"}), nullptr);
+}
+
+TEST_F(Commands, AFileAndAFolderOfOneNameAreNeverPastedOntoEachOther)
+{
+    AddFile(dev, L"\\Target\\Sub", "a file");
+    AddFolder(dev, L"\\Target\\b.txt");
+    AddFile(dev, L"\\Target\\b.txt\\inner.txt", "i");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    Open({L"Docs"});
+    Open({L"Docs", L"Sub"});
+    Open({L"Target"});
+    Open({L"Target", L"b.txt"});
+    Captions docs = ChildCaptions(ItemAt({L"Docs"})), target = ChildCaptions(ItemAt({L"Target"}));
+    struct Case {
+        std::vector<std::wstring> source;
+        int command;
+        const wchar_t *message;
+    } cases[] = {
+        {{L"Docs", L"Sub"}, IDM_COPY, L"Warning: Cannot copy file."},
+        {{L"Docs", L"Sub"}, IDM_CUT, L"Warning: Cannot move file."},
+        {{L"Docs", L"b.txt (2 bytes)"}, IDM_COPY, L"Warning: Cannot copy file."},
+        {{L"Docs", L"b.txt (2 bytes)"}, IDM_CUT, L"Warning: Cannot move file."},
+    };
+    for (const Case &c : cases) {
+        Answer({});
+        On(c.source, c.command);
+        On({L"Target"}, IDM_PASTE);
+        EXPECT_EQ(Messages(), (std::vector<std::wstring>{c.message})) << c.source.back();
+    }
+    EXPECT_EQ(Read(L"\\Docs\\Sub\\s.txt"), "s");
+    EXPECT_EQ(Read(L"\\Docs\\b.txt"), "bb");
+    EXPECT_EQ(Read(L"\\Target\\Sub"), "a file");
+    EXPECT_EQ(Read(L"\\Target\\b.txt\\inner.txt"), "i");
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs"})), docs);
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Docs", L"Sub"})), (Captions{L"s.txt (1 bytes)"}));
+    EXPECT_EQ(ChildCaptions(ItemAt({L"Target"})), target);
+    EXPECT_TRUE(ViewOf(ItemAt({L"Target", L"b.txt"})).expanded);
 }
 
 TEST_F(Commands, APartialFolderMoveShowsWhatEachPlaceHolds)
@@ -310,6 +423,7 @@ TEST_F(Commands, DeleteAsksAndRemovesOnlyWhatIsGone)
 
 TEST_F(Commands, WhatResistsDeletionKeepsItsItemAndIsReported)
 {
+    AddFile(dev, L"\\Storage Card\\c.txt", "c");
     ASSERT_NO_FATAL_FAILURE(Start());
     Open({L"Windows"});
     Answer({{IDYES}, {IDOK}, {IDYES}, {IDOK}});
@@ -328,6 +442,16 @@ TEST_F(Commands, WhatResistsDeletionKeepsItsItemAndIsReported)
     ASSERT_NE(windows, nullptr);
     EXPECT_TRUE(ViewOf(windows).expanded);
     EXPECT_EQ(ChildCaptions(windows), (Captions{L"calc.exe (2 bytes)"}));
+
+    // The card's own folder stays when all it held is gone: closed, without a button.
+    Open({L"Storage Card"});
+    Answer({{IDYES}, {IDOK}});
+    On({L"Storage Card"}, IDM_DELETE);
+    EXPECT_FALSE(Exists(L"\\Storage Card\\c.txt"));
+    ItemView card = ViewOf(ItemAt({L"Storage Card"}));
+    EXPECT_EQ(card.children, 0);
+    EXPECT_FALSE(card.expanded);
+    EXPECT_EQ(card.image, ClosedFolderPicture);
 }
 
 } // namespace

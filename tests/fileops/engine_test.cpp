@@ -173,6 +173,24 @@ TEST_F(Engine, AFolderIsNeverCopiedOrMovedIntoItsOwnSubTree)
     EXPECT_FALSE(Exists(L"\\A"));
 }
 
+TEST_F(Engine, AFolderIsNeverCopiedOrMovedOntoTheFolderThatHoldsIt)
+{
+    // \A\A onto \A: its sub-folder \A\A\A would be copied onto \A\A, the source itself,
+    // replacing the source's own files before they are copied.
+    AddFile(dev, L"\\A\\A\\x.txt", "outer");
+    AddFile(dev, L"\\A\\A\\A\\x.txt", "inner");
+    for (int move = 0; move < 2; ++move) {
+        if (move)
+            EXPECT_FALSE(MoveItem(L"\\A\\A", L"\\A"));
+        else
+            EXPECT_EQ(CopyItem(L"\\A\\A", L"\\A"), 1);
+        EXPECT_EQ(Read(L"\\A\\A\\x.txt"), "outer") << move;
+        EXPECT_EQ(Read(L"\\A\\A\\A\\x.txt"), "inner") << move;
+        EXPECT_FALSE(Exists(L"\\A\\x.txt")) << move;
+    }
+    EXPECT_EQ(LastCopyFailures, 1u);
+}
+
 TEST_F(Engine, AnEntryWhosePathWouldPassTheLimitIsSkippedAndReported)
 {
     // Target folder of 240 characters: its child "\" + name fits up to 259 characters.
@@ -201,6 +219,15 @@ TEST_F(Engine, AnEntryWhosePathWouldPassTheLimitIsSkippedAndReported)
     EXPECT_FALSE(MoveItem(L"\\Src", deep.c_str()));
     EXPECT_EQ(Read(L"\\Src\\" + tooLong), "too long");
     EXPECT_FALSE(Exists(L"\\Src\\short.txt"));
+
+    // An empty folder too deep for its search pattern ("\*.*" passes 259) is still removed.
+    std::wstring hollow = deep + L"\\" + std::wstring(14, L'h');
+    ASSERT_EQ(hollow.size(), 256u);
+    ASSERT_TRUE(CreateDirectoryW(hollow.c_str(), nullptr));
+    EXPECT_FALSE(MoveItem(hollow.c_str(), L"\\Hollow"));
+    EXPECT_TRUE(Exists(hollow)) << "a folder that cannot be searched is not moved";
+    DeletePath(hollow.c_str(), TRUE);
+    EXPECT_FALSE(Exists(hollow));
 }
 
 TEST_F(Engine, DeletesRemoveNestedTreesAndReadOnlyFiles)
@@ -294,6 +321,26 @@ TEST_F(Engine, AFolderMoveDeletesOnlyWhatWasCopied)
     EXPECT_FALSE(Exists(L"\\Src\\ok.txt"));
     EXPECT_FALSE(Exists(L"\\Src\\Sub\\fine.txt"));
     EXPECT_FALSE(Exists(L"\\Src\\Other"));
+}
+
+TEST_F(Engine, AFolderMovedOntoAFileOfItsNameLosesNothing)
+{
+    // The target name is taken by a file: no folder can be made there, so nothing is copied and
+    // nothing may leave the source.
+    AddFile(dev, L"\\Src\\a.txt", "a");
+    AddFile(dev, L"\\Src\\Sub\\b.txt", "b");
+    AddFile(dev, L"\\Dst\\Src", "a file");
+
+    EXPECT_FALSE(MoveItem(L"\\Src", L"\\Dst\\Src"));
+    EXPECT_EQ(Read(L"\\Src\\a.txt"), "a");
+    EXPECT_EQ(Read(L"\\Src\\Sub\\b.txt"), "b");
+    EXPECT_EQ(Read(L"\\Dst\\Src"), "a file");
+
+    // An empty folder is not lost either.
+    AddFolder(dev, L"\\Hollow");
+    AddFile(dev, L"\\Dst\\Hollow", "a file");
+    EXPECT_FALSE(MoveItem(L"\\Hollow", L"\\Dst\\Hollow"));
+    EXPECT_TRUE(Attributes(L"\\Hollow") & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 TEST_F(Engine, MovesOfFilesAndReadOnlyEntries)

@@ -7,6 +7,7 @@
 #include "resources/resource.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
+#include "tree/items.h"
 
 namespace {
 
@@ -176,6 +177,28 @@ TEST_F(NameDialog, RenameShowsTheBareNameAndTheCaptionBecomesTheNewName)
     Run({L"Empty"}, IDM_RENAME, L"Full");
     EXPECT_TRUE(IsFolder(L"\\Full"));
     EXPECT_NE(ChildNamed(nullptr, L"Full"), nullptr);
+}
+
+TEST_F(NameDialog, ANewNameEndingLikeASizeKeepsNamingTheFile)
+{
+    // With sizes shown, a bare caption "x (2 KB)" would read as the file "x" of 2 KB.
+    ASSERT_NO_FATAL_FAILURE(Start());
+    UserExpand(ItemAt({L"Docs"}));
+    Run({L"Docs", L"a.txt (5 bytes)"}, IDM_RENAME, L"x (2 KB)");
+    EXPECT_EQ(Messages(), Captions{});
+    EXPECT_NE(GetFileAttributesW(L"\\Docs\\x (2 KB)"), INVALID_FILE_ATTRIBUTES);
+    HTREEITEM renamed = ItemAt({L"Docs", L"x (2 KB) (5 bytes)"});
+    ASSERT_NE(renamed, nullptr) << "the caption carries its size";
+    TreeView_SelectItem(TreeWindow, renamed);
+    wchar_t path[MAX_PATH] = L"";
+    GetSelectedPath(path, ARRAYSIZE(path));
+    EXPECT_STREQ(path, L"\\Docs\\x (2 KB)");
+
+    Run({L"Docs", L"x (2 KB) (5 bytes)"}, IDM_RENAME, L"y.txt");
+    EXPECT_EQ(view.edit, L"x (2 KB)");
+    EXPECT_EQ(Messages(), Captions{});
+    EXPECT_NE(GetFileAttributesW(L"\\Docs\\y.txt"), INVALID_FILE_ATTRIBUTES);
+    EXPECT_NE(ItemAt({L"Docs", L"y.txt"}), nullptr);
 }
 
 TEST_F(NameDialog, RenameRefusalsLeaveFileAndCaption)
