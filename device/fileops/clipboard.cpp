@@ -229,21 +229,21 @@ void PasteMove(const wchar_t *newPath, const wchar_t *iconFolder)
         // Part of the folder was moved: both places show what they now hold.
         ShowWarning(IDS_CANNOT_MOVE_ALL);
         ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, 1, wasThere);
-        if (FileClipboard.CutItem)
-            ReloadFolderItem(ItemOfPath(FileClipboard.Path, nullptr));
+        // The source is found by its path: the item remembered at the Cut may have left the tree
+        // since (a refresh, a collapse), which clears the remembered handle.
+        ReloadFolderItem(ItemOfPath(FileClipboard.Path, nullptr));
         SortChildren(TreeWindow, target);
         return;
     }
     ShowNewEntry(target, FileClipboard.Name, newPath, iconFolder, IsFolderPath(newPath) ? 1 : 0, wasThere);
-    if (FileClipboard.CutItem) {
-        FileClipboard.CutItem = nullptr;
-        HTREEITEM sourceFolder = nullptr;
-        if (HTREEITEM source = ItemOfPath(FileClipboard.Path, &sourceFolder))
-            RemoveGoneItem(source);
-        else if (sourceFolder && sourceFolder != TreeView_GetRoot(TreeWindow) &&
-                 !(TreeView_GetItemState(TreeWindow, sourceFolder, TVIS_EXPANDED) & TVIS_EXPANDED))
-            SetChildrenFlag(sourceFolder, ItemHasEntries(sourceFolder, 0)); // collapsed: its button follows
-    }
+    // The source's item is found by its path, as for a partial move above.
+    FileClipboard.CutItem = nullptr;
+    HTREEITEM sourceFolder = nullptr;
+    if (HTREEITEM source = ItemOfPath(FileClipboard.Path, &sourceFolder))
+        RemoveGoneItem(source);
+    else if (sourceFolder && sourceFolder != TreeView_GetRoot(TreeWindow) &&
+             !(TreeView_GetItemState(TreeWindow, sourceFolder, TVIS_EXPANDED) & TVIS_EXPANDED))
+        SetChildrenFlag(sourceFolder, ItemHasEntries(sourceFolder, 0)); // collapsed: its button follows
     SortChildren(TreeWindow, target);
 }
 
