@@ -2,7 +2,7 @@
 // this prefix, a folder of n files opened and closed by a tap on its button after the tree has
 // been scrolled and painted, each timed from here until the tree is painted again; beside the
 // raw host enumeration and the object store's of the same folder, in the same run.
-//   tree_driver DEVICE-FOLDER TARNWICK-EXE [RUNS]
+//   tree_driver DEVICE-FOLDER TARNWICK-EXE [RUNS [SIZES]]   (SIZES: "1000,2000,10000")
 // DEVICE-FOLDER holds "store" (made when missing); the folders "\Files n" are written into it.
 // Reports figures; passes or fails nothing.
 #include "bench_folders.h"
@@ -10,12 +10,13 @@
 #include <commctrl.h>
 
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
 // A wait gives up after this long: the figure then reads "> limit" and Tarnwick is restarted.
 const DWORD WaitLimit = 90000;
-const int Sizes[3] = {1000, 2000, 10000};
+std::vector<int> Sizes = {1000, 2000, 10000};
 
 struct Target {
     PROCESS_INFORMATION process;
@@ -99,15 +100,24 @@ bool IsClosed(HTREEITEM item)
     return !Expanded(item) && !Ask(TVM_GETNEXTITEM, TVGN_CHILD, (LPARAM)item);
 }
 
+// The item's caption in the tree's client coordinates.
+bool CaptionRect(HTREEITEM item, RECT *row)
+{
+    *row = RECT();
+    memcpy(row, &item, sizeof(item)); // the tree reads the item from the rectangle
+    Put(*row);
+    if (!Ask(TVM_GETITEMRECT, TRUE, (LPARAM)App.remote))
+        return false;
+    Get(*row);
+    return true;
+}
+
 // The screen point of the item's expand button, found by the tree's own hit test along its row.
 bool ButtonPoint(HTREEITEM item, POINT *point)
 {
-    RECT row = {};
-    *(HTREEITEM *)&row = item;
-    Put(row);
-    if (!Ask(TVM_GETITEMRECT, TRUE, (LPARAM)App.remote))
+    RECT row;
+    if (!CaptionRect(item, &row))
         return false;
-    Get(row);
     int first = -1, last = -1;
     for (int x = 0; x < row.left; ++x) {
         TVHITTESTINFO hit = {};
@@ -154,15 +164,50 @@ double TapAndWait(HTREEITEM item, bool open)
     return Now() - start;
 }
 
-// Scrolls the open folder's rows through the view and back, as a user looks at them.
+// A tap in the middle of an item's caption (it selects the item).
+bool TapRow(HTREEITEM item)
+{
+    RECT row;
+    if (!CaptionRect(item, &row))
+        return false;
+    POINT point = {(row.left + row.right) / 2, (row.top + row.bottom) / 2};
+    ClientToScreen(App.tree, &point);
+    Tap(point);
+    return true;
+}
+
+// What a user does in an open folder before closing it: scrolls down its rows, taps one of its
+// files and scrolls back up to the folder.
 void ScrollThrough()
 {
-    for (int page = 0; page < 3; ++page) {
+    for (int page = 0; page < 2; ++page) {
         PostMessageW(App.tree, WM_VSCROLL, SB_PAGEDOWN, 0);
+        WaitPaintedWhen(nullptr, nullptr, Now());
+    }
+    if (HTREEITEM shown = (HTREEITEM)Ask(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0)) {
+        TapRow(shown);
+        Sleep(50);
         WaitPaintedWhen(nullptr, nullptr, Now());
     }
     PostMessageW(App.tree, WM_VSCROLL, SB_TOP, 0);
     WaitPaintedWhen(nullptr, nullptr, Now());
+}
+
+// The − key on the selected folder while the view shows its files further down, as after the
+// folder was selected and its rows scrolled through; answers as TapAndWait.
+double KeyCloseWhileScrolled(HTREEITEM item)
+{
+    Ask(TVM_SELECTITEM, TVGN_CARET, (LPARAM)item);
+    for (int page = 0; page < 2; ++page) {
+        PostMessageW(App.tree, WM_VSCROLL, SB_PAGEDOWN, 0);
+        WaitPaintedWhen(nullptr, nullptr, Now());
+    }
+    double start = Now();
+    PostMessageW(App.tree, WM_KEYDOWN, VK_SUBTRACT, 0);
+    PostMessageW(App.tree, WM_KEYUP, VK_SUBTRACT, 0);
+    if (!WaitPaintedWhen(IsClosed, item, start))
+        return -1;
+    return Now() - start;
 }
 
 void Stop()
@@ -227,6 +272,21 @@ void Figure(double ms)
         wprintf(L" %9.1f", ms);
 }
 
+// Keeps a figure; false when the step did not finish (the run stops there).
+bool Take(std::vector<double> &figures, double ms)
+{
+    figures.push_back(ms);
+    return ms >= 0;
+}
+
+// The median, or the failure of a step that did not finish; -2 (no figure) when never taken.
+double Result(const std::vector<double> &figures)
+{
+    if (figures.empty())
+        return -2;
+    return figures.back() < 0 ? figures.back() : Median(figures);
+}
+
 void Ratio(double a, double b)
 {
     if (a < 0 || b <= 0)
@@ -247,6 +307,16 @@ int wmain(int argc, wchar_t **argv)
     int runs = argc > 3 ? _wtoi(argv[3]) : 3;
     if (runs < 1)
         runs = 1;
+    if (argc > 4) {
+        Sizes.clear();
+        for (const wchar_t *p = argv[4]; *p;) {
+            wchar_t *end;
+            long n = wcstol(p, &end, 10);
+            if (n > 0)
+                Sizes.push_back((int)n);
+            p = *end ? end + 1 : end;
+        }
+    }
     CreateDirectoryW(device, nullptr);
     CreateDirectoryW((std::wstring(device) + L"\\store").c_str(), nullptr);
     if (!CeStoreSetDevice(device)) {
@@ -261,10 +331,12 @@ int wmain(int argc, wchar_t **argv)
     }
 
     wprintf(L"Tarnwick.exe on the display, a tap on the folder's button, until the tree is painted "
-            L"(median of up to %d runs; one run when a figure passes 5 s)\n",
+            L"(median of up to %d runs; one run when a figure passes 5 s); key-col: the - key on the "
+            L"selected folder while its files are scrolled into view\n",
             runs);
-    wprintf(L"%5ls %6ls %7ls %7ls %9ls %9ls %9ls %7ls %7ls %7ls\n", L"icon", L"files", L"raw",
-            L"store", L"expand", L"collapse", L"re-exp", L"exp/raw", L"exp/sto", L"col/exp");
+    wprintf(L"%5ls %6ls %7ls %7ls %9ls %9ls %9ls %9ls %7ls %7ls %7ls\n", L"icon", L"files",
+            L"raw", L"store", L"expand", L"collapse", L"re-exp", L"key-col", L"exp/raw", L"exp/sto",
+            L"col/exp");
     for (int trueIcon = 0; trueIcon < 2; ++trueIcon) {
         for (int n : Sizes) {
             if (!App.tree && !Start(exe, device, trueIcon)) {
@@ -279,55 +351,34 @@ int wmain(int argc, wchar_t **argv)
                 Stop();
                 return 1;
             }
-            std::vector<double> raw, store, expand, collapse, again;
-            bool failed = false;
-            for (int run = 0; run < runs && !failed; ++run) {
+            std::vector<double> raw, store, expand, collapse, again, keyClose;
+            bool done = true;
+            for (int run = 0; run < runs && done; ++run) {
                 raw.push_back(RawEnumeration(n));
                 store.push_back(StoreEnumeration(n));
-                double x = TapAndWait(item, true);
-                expand.push_back(x);
-                if (x < 0) {
-                    failed = true;
-                    break;
+                done = Take(expand, TapAndWait(item, true));
+                if (done) {
+                    ScrollThrough();
+                    done = Take(collapse, TapAndWait(item, false));
                 }
-                ScrollThrough();
-                double c = TapAndWait(item, false);
-                collapse.push_back(c);
-                if (c < 0) {
-                    failed = true;
-                    break;
-                }
-                double r = TapAndWait(item, true);
-                again.push_back(r);
-                if (r < 0) {
-                    failed = true;
-                    break;
-                }
-                ScrollThrough();
-                if (TapAndWait(item, false) < 0) {
-                    failed = true;
-                    break;
-                }
-                if (x > 5000 || c > 5000 || r > 5000)
+                done = done && Take(again, TapAndWait(item, true));
+                done = done && Take(keyClose, KeyCloseWhileScrolled(item));
+                if (done && (expand.back() > 5000 || collapse.back() > 5000 ||
+                             keyClose.back() > 5000))
                     break;
             }
-            // A run that did not finish reports its failed figure, not the median of the others.
-            double e = failed && expand.back() < 0 ? expand.back() : Median(expand);
-            double c = collapse.empty() ? -2 : (failed && collapse.back() < 0 ? collapse.back()
-                                                                              : Median(collapse));
-            double r = again.empty() ? -2 : (failed && again.back() < 0 ? again.back() : Median(again));
-            double w = Median(raw), s = Median(store);
-            wprintf(L"%5ls %6d", trueIcon ? L"on" : L"off", n);
-            wprintf(L" %7.1f %7.1f", w, s);
+            double e = Result(expand), w = Median(raw), s = Median(store);
+            wprintf(L"%5ls %6d %7.1f %7.1f", trueIcon ? L"on" : L"off", n, w, s);
             Figure(e);
-            Figure(c);
-            Figure(r);
+            Figure(Result(collapse));
+            Figure(Result(again));
+            Figure(Result(keyClose));
             Ratio(e, w);
             Ratio(e, s);
-            Ratio(c, e);
+            Ratio(Result(collapse), e);
             wprintf(L"\n");
             fflush(stdout);
-            if (failed)
+            if (!done)
                 Stop(); // still busy: start again for the next folder
         }
         Stop();

@@ -6,11 +6,21 @@
 #include "shell/settings.h"
 #include "tree/items.h"
 
+#include <unordered_set>
+
 int BaseImageCount = 6;
 int FreeIconSlots[FreeIconSlotCount];
 bool FoldersOnly;
 
 namespace {
+
+// Per-file icons are fetched only for rows the tree shows, after it has painted them: an item
+// waiting for its icon has a picture callback, answered with its kind's picture meanwhile.
+// Items the tree asked for since the last fill; handles are only compared (a removed item's
+// handle may return for a new item, so each is checked again before it gets an icon).
+std::unordered_set<HTREEITEM> IconsAsked;
+bool IconFillPosted;
+HTREEITEM LastAskedItem; // the item of the latest picture callback
 
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
                                            L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
@@ -42,16 +52,15 @@ int AddFileIcon(HICON icon)
     return ImageList_ReplaceIcon(TreeImageList, -1, icon);
 }
 
-int FilePicture(const wchar_t *name, const wchar_t *fullPath, int inRom)
+// The picture of a file while TrueIcon is on and the shell has no icon for it.
+int FallbackPicture(const wchar_t *name, int inRom)
 {
-    if (!Settings.TrueIcon) {
-        if (inRom)
-            return RomFilePicture;
-        return IsProgramName(name) ? ProgramPicture : DocumentPicture;
-    }
-    int typePicture = TypeIconIndex(fullPath);
-    if (typePicture != -1)
-        return typePicture;
+    return !inRom && IsProgramName(name) ? ProgramPicture : DocumentPicture;
+}
+
+// The file's own small icon put into the image list; its picture index, or the fallback.
+int FetchFileIcon(const wchar_t *name, const wchar_t *fullPath, int inRom)
+{
     SHFILEINFOW info = {};
     if (SHGetFileInfoW(fullPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) &&
         info.hIcon) {
@@ -61,7 +70,56 @@ int FilePicture(const wchar_t *name, const wchar_t *fullPath, int inRom)
     }
     if (info.hIcon)
         DestroyIcon(info.hIcon);
-    return !inRom && IsProgramName(name) ? ProgramPicture : DocumentPicture;
+    return FallbackPicture(name, inRom);
+}
+
+int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inRom)
+{
+    if (!Settings.TrueIcon) {
+        if (inRom)
+            return RomFilePicture;
+        return IsProgramName(name) ? ProgramPicture : DocumentPicture;
+    }
+    int typePicture = TypeIconIndex(fullPath);
+    if (typePicture != -1)
+        return typePicture;
+    // The main tree asks when it shows the item (TreePictureWanted); another tree has no
+    // file items, but would get the icon now.
+    if (tree == TreeWindow)
+        return I_IMAGECALLBACK;
+    return FetchFileIcon(name, fullPath, inRom);
+}
+
+// Whether a row the tree asked about still waits for its icon: a file item whose picture is
+// still a callback (reading it makes the tree ask once more).
+bool StillWantsIcon(HTREEITEM item)
+{
+    LastAskedItem = nullptr;
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE | TVIF_PARAM;
+    data.hItem = item;
+    return TreeView_GetItem(TreeWindow, &data) && LastAskedItem == item &&
+           IsFileRecord((const wchar_t *)data.lParam);
+}
+
+// Fetches the icon of one shown row and gives it to the item for good.
+void GiveFileIcon(HTREEITEM item)
+{
+    wchar_t path[TreePathChars];
+    if (!GetItemPath(TreeWindow, item, path, ARRAYSIZE(path)))
+        return;
+    const wchar_t *name = wcsrchr(path, L'\\');
+    name = name ? name + 1 : path;
+    DWORD attributes = GetFileAttributesW(path);
+    int inRom = attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE)) != 0;
+    int picture = FetchFileIcon(name, path, inRom);
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    data.hItem = item;
+    // A list that took no picture leaves the item without one (not a callback again).
+    data.iImage = data.iSelectedImage = picture < 0 ? I_IMAGENONE : picture;
+    TreeView_SetItem(TreeWindow, &data);
 }
 
 // The caption of a file with its size: name, one space and the size text. Captions are read
@@ -123,7 +181,7 @@ HTREEITEM InsertTreeItemAt(HWND tree, const wchar_t *name, HTREEITEM parent, HTR
         item.iSelectedImage = OpenFolderPicture;
         StringCchCopyW(caption, ARRAYSIZE(caption), name);
     } else {
-        item.iImage = item.iSelectedImage = FilePicture(name, fullPath, inRom);
+        item.iImage = item.iSelectedImage = FilePicture(tree, name, fullPath, inRom);
         if (Settings.ShowFileSize) {
             wchar_t sizeText[32];
             FormatSizeText(size, SizeInParentheses, sizeText, ARRAYSIZE(sizeText));
@@ -252,4 +310,59 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
         update.pszText = newCaption;
         TreeView_SetItem(TreeWindow, &update);
     }
+}
+
+void FreeItemPicture(HTREEITEM item)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE;
+    data.hItem = item;
+    if (!TreeView_GetItem(TreeWindow, &data) || data.iImage < BaseImageCount)
+        return;
+    for (int &slot : FreeIconSlots) {
+        if (slot == 0) {
+            slot = data.iImage;
+            return;
+        }
+    }
+    // All slots in use: the picture stays in the list, unused, until the next trim.
+}
+
+LRESULT TreePictureWanted(NMTVDISPINFOW *info)
+{
+    TVITEMW &item = info->item;
+    if (!(item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
+        return 0;
+    LastAskedItem = item.hItem;
+    const wchar_t *record = (const wchar_t *)item.lParam;
+    item.iImage = item.iSelectedImage =
+        record && IsProgramName(record) ? ProgramPicture : DocumentPicture;
+    if (!Settings.TrueIcon)
+        return 0;
+    IconsAsked.insert(item.hItem);
+    if (!IconFillPosted)
+        IconFillPosted = PostMessageW(MainWindow, WM_FILL_FILE_ICONS, 0, 0) != 0;
+    return 0;
+}
+
+void FillShownFileIcons()
+{
+    UINT rows = TreeView_GetVisibleCount(TreeWindow) + 1; // a partly shown last row counts
+    for (HTREEITEM item = TreeView_GetFirstVisible(TreeWindow); item && rows && Settings.TrueIcon;
+         item = TreeView_GetNextVisible(TreeWindow, item), --rows) {
+        if (!IconsAsked.count(item))
+            continue;
+        bool wanted = StillWantsIcon(item);
+        IconsAsked.erase(item);
+        if (!wanted)
+            continue;
+        GiveFileIcon(item);
+        // One icon per message: taps and keys are answered between two icons.
+        IconFillPosted = PostMessageW(MainWindow, WM_FILL_FILE_ICONS, 0, 0) != 0;
+        if (IconFillPosted)
+            return;
+    }
+    // The rest are out of view; the tree asks again when it shows them.
+    IconsAsked.clear();
+    IconFillPosted = false;
 }

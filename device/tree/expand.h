@@ -10,6 +10,10 @@ extern bool PopulateOnExpand;
 // Notifications of the main tree, handed over by the main window.
 LRESULT TreeItemExpanding(NMTREEVIEWW *notification);
 LRESULT TreeItemCollapsed(NMTREEVIEWW *notification);
+// Posted to the main window by a collapse: DiscardCollapsedChildren.
+const UINT WM_DISCARD_COLLAPSED = WM_USER + 102;
+// Removes the children of the folder the user collapsed last, unless it is open again.
+void DiscardCollapsedChildren();
 // Releases the ItemRecord of an item leaving any tree (TVN_DELETEITEMW).
 void TreeItemDeleted(NMTREEVIEWW *notification);
 
@@ -24,6 +28,8 @@ int CompareItemRecords(const wchar_t *a, const wchar_t *b);
 // Orders the item's direct children with CompareItemRecords.
 void SortChildren(HWND tree, HTREEITEM item);
 
+// Hands the per-file pictures of the item's descendants back to FreeIconSlots.
+void FreeDescendantPictures(HTREEITEM item);
 // Removes first, its following siblings and all their descendants from the main tree.
 void DiscardItems(HTREEITEM first);
 // Fills a folder item of the main tree itself, shows it expanded and selects it.

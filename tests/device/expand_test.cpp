@@ -44,6 +44,39 @@ protected:
     static int TreeCount() { return (int)TreeView_GetCount(TreeWindow); }
 };
 
+// A tap on the item's expand button, found by the tree's own hit test along its row.
+void TapButton(HTREEITEM item)
+{
+    RECT row = {};
+    ASSERT_TRUE(TreeView_GetItemRect(TreeWindow, item, &row, TRUE));
+    for (int x = 0; x < row.left; ++x) {
+        TVHITTESTINFO hit = {};
+        hit.pt = {x, (row.top + row.bottom) / 2};
+        if (TreeView_HitTest(TreeWindow, &hit) == item && (hit.flags & TVHT_ONITEMBUTTON)) {
+            LPARAM at = MAKELPARAM(hit.pt.x, hit.pt.y);
+            // Queued, as a tap arrives: the stylus is still down while the button press is seen.
+            PostMessageW(TreeWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(TreeWindow, WM_LBUTTONUP, 0, at);
+            PumpMessages();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the item shows no button";
+}
+
+int PerFilePictures()
+{
+    return ImageList_GetImageCount(TreeImageList) - BaseImageCount;
+}
+
+int FreedSlots()
+{
+    int freed = 0;
+    for (int slot : FreeIconSlots)
+        freed += slot != 0;
+    return freed;
+}
+
 TEST_F(Expansion, FoldersFirstThenFilesInLstrcmpOrder)
 {
     StoreOption(L"FileSize", 0);
@@ -185,6 +218,38 @@ TEST_F(Expansion, CollapseDiscardsChildrenAndReexpansionRereadsTheDisk)
     EXPECT_EQ(ItemRecordCount, TreeCount());
 }
 
+TEST_F(Expansion, ATapOnTheButtonClosesTheFolderWithAFileSelectedAndOpensItFromTheDisk)
+{
+    AddFile(dev, L"\\Order\\A\\deep.txt", "d");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM order = Expanded(L"Order");
+    HTREEITEM inner = ChildNamed(order, L"A");
+    ASSERT_NE(inner, nullptr);
+    UserExpand(inner);
+    ASSERT_EQ(ChildCaptions(inner).size(), 1u);
+    TreeView_SelectItem(TreeWindow, ChildNamed(order, L"b.txt (0 bytes)"));
+    int kept = TreeCount() - 10; // the 9 children of Order and the one of A go
+
+    TapButton(order);
+    EXPECT_FALSE(ViewOf(order).expanded);
+    EXPECT_EQ(TreeView_GetChild(TreeWindow, order), nullptr);
+    EXPECT_EQ(TreeCount(), kept);
+    EXPECT_EQ(ItemRecordCount, kept) << "each discarded item's record is released once";
+    EXPECT_EQ(TreeView_GetSelection(TreeWindow), order) << "the selection moves to the folder";
+    ItemView view = ViewOf(order);
+    EXPECT_EQ(view.children, 1) << "the folder keeps its button";
+    EXPECT_EQ(view.image, ClosedFolderPicture);
+    EXPECT_EQ(view.selectedImage, ClosedFolderPicture);
+
+    AddFile(dev, L"\\Order\\later.txt", "l");
+    TapButton(order);
+    EXPECT_TRUE(ViewOf(order).expanded);
+    EXPECT_EQ(ChildCaptions(order).size(), 10u);
+    EXPECT_NE(ChildNamed(order, L"later.txt (1 bytes)"), nullptr);
+    EXPECT_EQ(ViewOf(order).image, OpenFolderPicture);
+    EXPECT_EQ(ItemRecordCount, TreeCount());
+}
+
 TEST_F(Expansion, AnEntryTooDeepForTheTreeIsLeftOutWithoutHidingItsSiblings)
 {
     std::wstring deep = L"\\" + std::wstring(200, L'd');
@@ -245,6 +310,65 @@ TEST_F(Expansion, TrueIconPicturesAndTheReuseOfFreedSlots)
     EXPECT_EQ(TypeIconIndex(L"setup.exe"), -1);
     EXPECT_EQ(TypeIconIndex(L"noext"), -1);
     EXPECT_EQ(TypeIconIndex(L"x.2bp"), 6);
+}
+
+TEST_F(Expansion, TrueIconFetchesIconsForShownRowsOnlyAndGivesTheirSlotsBack)
+{
+    const int files = 60; // several screens of rows
+    for (int i = 0; i < files; ++i)
+        AddFile(dev, L"\\Many\\p" + std::to_wstring(10 + i) + L".exe", "MZ");
+    StoreOption(L"FileSize", 0);
+    fprintf(stderr, "STEP 5\n", 5);
+    StoreOption(L"TrueIcon", 1);
+    fprintf(stderr, "STEP 6\n", 6);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    fprintf(stderr, "STEP 7\n", 7);
+    HTREEITEM many = Expanded(L"Many");
+    fprintf(stderr, "STEP 8\n", 8);
+    ASSERT_EQ(ChildCaptions(many).size(), (size_t)files);
+    fprintf(stderr, "STEP 9\n", 9);
+    int shownRows = (int)TreeView_GetVisibleCount(TreeWindow) + 1;
+    fprintf(stderr, "STEP 10\n", 10);
+    int fetched = PerFilePictures();
+    fprintf(stderr, "STEP 11\n", 11);
+    EXPECT_GT(fetched, 0);
+    fprintf(stderr, "STEP 12\n", 12);
+    EXPECT_LE(fetched, shownRows) << "icons only for the rows on the screen";
+    fprintf(stderr, "STEP 13\n", 13);
+    HTREEITEM first = TreeView_GetChild(TreeWindow, many);
+    fprintf(stderr, "STEP 14\n", 14);
+    EXPECT_GE(ViewOf(first).image, BaseImageCount);
+    fprintf(stderr, "STEP 15\n", 15);
+    HTREEITEM last = ChildNamed(many, L"p69.exe");
+    fprintf(stderr, "STEP 16\n", 16);
+    EXPECT_EQ(ViewOf(last).image, ProgramPicture) << "a row not shown keeps its kind's picture";
+    fprintf(stderr, "STEP 17\n", 17);
+
+    TreeView_EnsureVisible(TreeWindow, last);
+    fprintf(stderr, "STEP 19\n", 19);
+    PumpMessages();
+    fprintf(stderr, "STEP 20\n", 20);
+    int lastPicture = ViewOf(last).image;
+    fprintf(stderr, "STEP 21\n", 21);
+    EXPECT_GE(lastPicture, BaseImageCount) << "the icon comes as the row is shown";
+    fprintf(stderr, "STEP 22\n", 22);
+    EXPECT_EQ(ViewOf(last).selectedImage, lastPicture);
+    fprintf(stderr, "STEP 23\n", 23);
+    int pictures = PerFilePictures();
+    fprintf(stderr, "STEP 24\n", 24);
+    EXPECT_LE(pictures, 2 * shownRows);
+    fprintf(stderr, "STEP 25\n", 25);
+
+    UserCollapse(many);
+    fprintf(stderr, "STEP 27\n", 27);
+    EXPECT_EQ(FreedSlots(), pictures) << "every per-file picture is given back";
+    fprintf(stderr, "STEP 28\n", 28);
+    UserExpand(many);
+    fprintf(stderr, "STEP 29\n", 29);
+    EXPECT_EQ(PerFilePictures(), pictures) << "freed pictures are reused, the list does not grow";
+    fprintf(stderr, "STEP 30\n", 30);
+    EXPECT_EQ(ItemRecordCount, TreeCount());
+    fprintf(stderr, "STEP 31\n", 31);
 }
 
 TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)
