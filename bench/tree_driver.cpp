@@ -75,19 +75,38 @@ bool Expanded(HTREEITEM item)
     return (Ask(TVM_GETITEMSTATE, (WPARAM)item, TVIS_EXPANDED) & TVIS_EXPANDED) != 0;
 }
 
-// Waits until Tarnwick has answered and the tree has nothing left to paint.
+// Waits until Tarnwick has answered and painted the tree: the state has come, nothing is left
+// to paint, and a round trip has let a paint in progress finish (a message sent now is answered
+// when the paint returns, before anything posted after it).
 bool WaitPaintedWhen(bool (*done)(HTREEITEM), HTREEITEM item, double start)
 {
     while (Now() - start < WaitLimit) {
         if ((!done || done(item)) && !GetUpdateRect(App.tree, nullptr, FALSE)) {
-            // The paint may still be queued behind a message in flight: one more round trip.
             Ask(WM_NULL, 0, 0);
-            if (!GetUpdateRect(App.tree, nullptr, FALSE))
-                return true;
+            return true;
         }
         Sleep(1);
     }
     return false;
+}
+
+// True when no shown row shows the program picture (2) any more: every shown program has its
+// own icon (the bench's other files have their type's icon from the start).
+bool ShownIconsIn(HTREEITEM)
+{
+    UINT rows = (UINT)Ask(TVM_GETVISIBLECOUNT, 0, 0) + 1;
+    for (HTREEITEM row = (HTREEITEM)Ask(TVM_GETNEXTITEM, TVGN_FIRSTVISIBLE, 0); row && rows;
+         row = (HTREEITEM)Ask(TVM_GETNEXTITEM, TVGN_NEXTVISIBLE, (LPARAM)row), --rows) {
+        TVITEMW data = {};
+        data.mask = TVIF_IMAGE;
+        data.hItem = row;
+        Put(data);
+        Ask(TVM_GETITEMW, 0, (LPARAM)App.remote);
+        Get(data);
+        if (data.iImage == 2)
+            return false;
+    }
+    return true;
 }
 
 bool IsOpen(HTREEITEM item)
@@ -151,8 +170,9 @@ void Tap(POINT point)
 }
 
 // Taps the folder's button and answers the milliseconds until the tree shows the folder in its
-// new state, painted; -1 past the limit.
-double TapAndWait(HTREEITEM item, bool open)
+// new state, painted; -1 past the limit. `iconsIn` (for an opening) also waits until the shown
+// rows have their own icons.
+double TapAndWait(HTREEITEM item, bool open, double *iconsIn = nullptr)
 {
     POINT point;
     if (!ButtonPoint(item, &point))
@@ -161,7 +181,10 @@ double TapAndWait(HTREEITEM item, bool open)
     Tap(point);
     if (!WaitPaintedWhen(open ? IsOpen : IsClosed, item, start))
         return -1;
-    return Now() - start;
+    double painted = Now() - start;
+    if (iconsIn)
+        *iconsIn = WaitPaintedWhen(ShownIconsIn, item, start) ? Now() - start : -1;
+    return painted;
 }
 
 // A tap in the middle of an item's caption (it selects the item).
@@ -331,12 +354,13 @@ int wmain(int argc, wchar_t **argv)
     }
 
     wprintf(L"Tarnwick.exe on the display, a tap on the folder's button, until the tree is painted "
-            L"(median of up to %d runs; one run when a figure passes 5 s); key-col: the - key on the "
-            L"selected folder while its files are scrolled into view\n",
+            L"(median of up to %d runs; one run when a figure passes 5 s); icons-in: until the shown "
+            L"programs have their own icons; key-col: the - key on the selected folder while its "
+            L"files are scrolled into view\n",
             runs);
-    wprintf(L"%5ls %6ls %7ls %7ls %9ls %9ls %9ls %9ls %7ls %7ls %7ls\n", L"icon", L"files",
-            L"raw", L"store", L"expand", L"collapse", L"re-exp", L"key-col", L"exp/raw", L"exp/sto",
-            L"col/exp");
+    wprintf(L"%5ls %6ls %7ls %7ls %9ls %9ls %9ls %9ls %9ls %7ls %7ls %7ls\n", L"icon", L"files",
+            L"raw", L"store", L"expand", L"icons-in", L"collapse", L"re-exp", L"key-col", L"exp/raw",
+            L"exp/sto", L"col/exp");
     for (int trueIcon = 0; trueIcon < 2; ++trueIcon) {
         for (int n : Sizes) {
             if (!App.tree && !Start(exe, device, trueIcon)) {
@@ -351,12 +375,15 @@ int wmain(int argc, wchar_t **argv)
                 Stop();
                 return 1;
             }
-            std::vector<double> raw, store, expand, collapse, again, keyClose;
+            std::vector<double> raw, store, expand, icons, collapse, again, keyClose;
             bool done = true;
             for (int run = 0; run < runs && done; ++run) {
                 raw.push_back(RawEnumeration(n));
                 store.push_back(StoreEnumeration(n));
-                done = Take(expand, TapAndWait(item, true));
+                double iconsIn = -2;
+                done = Take(expand, TapAndWait(item, true, trueIcon ? &iconsIn : nullptr));
+                if (trueIcon)
+                    done = done && Take(icons, iconsIn);
                 if (done) {
                     ScrollThrough();
                     done = Take(collapse, TapAndWait(item, false));
@@ -370,6 +397,7 @@ int wmain(int argc, wchar_t **argv)
             double e = Result(expand), w = Median(raw), s = Median(store);
             wprintf(L"%5ls %6d %7.1f %7.1f", trueIcon ? L"on" : L"off", n, w, s);
             Figure(e);
+            Figure(Result(icons));
             Figure(Result(collapse));
             Figure(Result(again));
             Figure(Result(keyClose));
