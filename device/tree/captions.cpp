@@ -21,6 +21,9 @@ namespace {
 std::unordered_set<HTREEITEM> IconsAsked;
 bool IconFillPosted;
 HTREEITEM LastAskedItem; // the item of the latest picture callback
+// Items given a per-file icon, so that a discard reads the pictures of these only (reading one
+// still waiting makes the tree ask for it). May hold handles of items gone since.
+std::unordered_set<HTREEITEM> IconsGiven;
 
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
                                            L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
@@ -113,7 +116,11 @@ void GiveFileIcon(HTREEITEM item)
     DWORD attributes = GetFileAttributesW(path);
     int inRom = attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & (FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE)) != 0;
+    if (ImageList_GetImageCount(TreeImageList) <= BaseImageCount)
+        IconsGiven.clear(); // trimmed since: no item holds a per-file picture
     int picture = FetchFileIcon(name, path, inRom);
+    if (picture >= BaseImageCount)
+        IconsGiven.insert(item);
     TVITEMW data = {};
     data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
     data.hItem = item;
@@ -314,6 +321,8 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
 
 void FreeItemPicture(HTREEITEM item)
 {
+    if (!IconsGiven.erase(item))
+        return;
     TVITEMW data = {};
     data.mask = TVIF_IMAGE;
     data.hItem = item;
