@@ -21,8 +21,8 @@ namespace {
 std::unordered_set<HTREEITEM> IconsAsked;
 bool IconFillPosted;
 HTREEITEM LastAskedItem; // the item of the latest picture callback
-// Items given a per-file icon, so that a discard reads the pictures of these only (reading one
-// still waiting makes the tree ask for it). May hold handles of items gone since.
+// Items in the tree that were given a per-file icon: a discard reads the pictures of these only
+// (reading one still waiting makes the tree ask for it).
 std::unordered_set<HTREEITEM> IconsGiven;
 
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
@@ -116,8 +116,6 @@ void GiveFileIcon(HTREEITEM item)
     DWORD attributes = GetFileAttributesW(path);
     int inRom = attributes != INVALID_FILE_ATTRIBUTES &&
                 (attributes & (FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE)) != 0;
-    if (ImageList_GetImageCount(TreeImageList) <= BaseImageCount)
-        IconsGiven.clear(); // trimmed since: no item holds a per-file picture
     int picture = FetchFileIcon(name, path, inRom);
     if (picture >= BaseImageCount)
         IconsGiven.insert(item);
@@ -319,10 +317,11 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
     }
 }
 
-void FreeItemPicture(HTREEITEM item)
+namespace {
+
+// Puts the item's per-file picture into the first empty entry of FreeIconSlots.
+void GiveSlotBack(HTREEITEM item)
 {
-    if (!IconsGiven.erase(item))
-        return;
     TVITEMW data = {};
     data.mask = TVIF_IMAGE;
     data.hItem = item;
@@ -335,6 +334,41 @@ void FreeItemPicture(HTREEITEM item)
         }
     }
     // All slots in use: the picture stays in the list, unused, until the next trim.
+}
+
+bool IsBelow(HTREEITEM item, HTREEITEM ancestor)
+{
+    for (HTREEITEM up = TreeView_GetParent(TreeWindow, item); up;
+         up = TreeView_GetParent(TreeWindow, up)) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FreeItemPicture(HTREEITEM item)
+{
+    if (IconsGiven.erase(item))
+        GiveSlotBack(item);
+}
+
+void FreeDescendantPictures(HTREEITEM folder)
+{
+    for (auto given = IconsGiven.begin(); given != IconsGiven.end();) {
+        if (IsBelow(*given, folder)) {
+            GiveSlotBack(*given);
+            given = IconsGiven.erase(given);
+        } else {
+            ++given;
+        }
+    }
+}
+
+void ForgetItemPicture(HTREEITEM item)
+{
+    IconsGiven.erase(item);
 }
 
 LRESULT TreePictureWanted(NMTVDISPINFOW *info)

@@ -51,8 +51,12 @@ int TypeIconIndex(const wchar_t *path);
 // ("My Device" for the root).
 void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText);
 
-// Hands an item's per-file picture (index from BaseImageCount on) back to FreeIconSlots.
+// Hand an item's per-file picture (index from BaseImageCount on), or those of all items below a
+// folder, back to FreeIconSlots.
 void FreeItemPicture(HTREEITEM item);
+void FreeDescendantPictures(HTREEITEM folder);
+// An item leaves the tree (TVN_DELETEITEMW): its picture is no longer its own.
+void ForgetItemPicture(HTREEITEM item);
 // TVN_GETDISPINFOW of the main tree: a file item waiting for its own icon shows the program or
 // document picture; the rows asked for get their icons from FillShownFileIcons.
 LRESULT TreePictureWanted(NMTVDISPINFOW *info);

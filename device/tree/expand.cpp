@@ -185,6 +185,7 @@ void TreeItemDeleted(NMTREEVIEWW *notification)
 {
     if (notification->itemOld.hItem == CollapsedFolder)
         CollapsedFolder = nullptr;
+    ForgetItemPicture(notification->itemOld.hItem);
     ReleaseItemRecord((wchar_t *)notification->itemOld.lParam);
 }
 
@@ -264,15 +265,6 @@ void SortChildren(HWND tree, HTREEITEM item)
     sort.hParent = item;
     sort.lpfnCompare = CompareRecords;
     TreeView_SortChildrenCB(tree, &sort, FALSE);
-}
-
-void FreeDescendantPictures(HTREEITEM item)
-{
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, item); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        FreeDescendantPictures(child);
-        FreeItemPicture(child);
-    }
 }
 
 void DiscardItems(HTREEITEM first)

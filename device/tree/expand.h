@@ -28,8 +28,6 @@ int CompareItemRecords(const wchar_t *a, const wchar_t *b);
 // Orders the item's direct children with CompareItemRecords.
 void SortChildren(HWND tree, HTREEITEM item);
 
-// Hands the per-file pictures of the item's descendants back to FreeIconSlots.
-void FreeDescendantPictures(HTREEITEM item);
 // Removes first, its following siblings and all their descendants from the main tree.
 void DiscardItems(HTREEITEM first);
 // Fills a folder item of the main tree itself, shows it expanded and selects it.
