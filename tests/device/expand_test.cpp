@@ -318,57 +318,32 @@ TEST_F(Expansion, TrueIconFetchesIconsForShownRowsOnlyAndGivesTheirSlotsBack)
     for (int i = 0; i < files; ++i)
         AddFile(dev, L"\\Many\\p" + std::to_wstring(10 + i) + L".exe", "MZ");
     StoreOption(L"FileSize", 0);
-    fprintf(stderr, "STEP 5\n", 5);
     StoreOption(L"TrueIcon", 1);
-    fprintf(stderr, "STEP 6\n", 6);
     ASSERT_NO_FATAL_FAILURE(Start());
-    fprintf(stderr, "STEP 7\n", 7);
     HTREEITEM many = Expanded(L"Many");
-    fprintf(stderr, "STEP 8\n", 8);
     ASSERT_EQ(ChildCaptions(many).size(), (size_t)files);
-    fprintf(stderr, "STEP 9\n", 9);
     int shownRows = (int)TreeView_GetVisibleCount(TreeWindow) + 1;
-    fprintf(stderr, "STEP 10\n", 10);
     int fetched = PerFilePictures();
-    fprintf(stderr, "STEP 11\n", 11);
     EXPECT_GT(fetched, 0);
-    fprintf(stderr, "STEP 12\n", 12);
     EXPECT_LE(fetched, shownRows) << "icons only for the rows on the screen";
-    fprintf(stderr, "STEP 13\n", 13);
     HTREEITEM first = TreeView_GetChild(TreeWindow, many);
-    fprintf(stderr, "STEP 14\n", 14);
     EXPECT_GE(ViewOf(first).image, BaseImageCount);
-    fprintf(stderr, "STEP 15\n", 15);
     HTREEITEM last = ChildNamed(many, L"p69.exe");
-    fprintf(stderr, "STEP 16\n", 16);
     EXPECT_EQ(ViewOf(last).image, ProgramPicture) << "a row not shown keeps its kind's picture";
-    fprintf(stderr, "STEP 17\n", 17);
 
     TreeView_EnsureVisible(TreeWindow, last);
-    fprintf(stderr, "STEP 19\n", 19);
     PumpMessages();
-    fprintf(stderr, "STEP 20\n", 20);
     int lastPicture = ViewOf(last).image;
-    fprintf(stderr, "STEP 21\n", 21);
     EXPECT_GE(lastPicture, BaseImageCount) << "the icon comes as the row is shown";
-    fprintf(stderr, "STEP 22\n", 22);
     EXPECT_EQ(ViewOf(last).selectedImage, lastPicture);
-    fprintf(stderr, "STEP 23\n", 23);
     int pictures = PerFilePictures();
-    fprintf(stderr, "STEP 24\n", 24);
     EXPECT_LE(pictures, 2 * shownRows);
-    fprintf(stderr, "STEP 25\n", 25);
 
     UserCollapse(many);
-    fprintf(stderr, "STEP 27\n", 27);
     EXPECT_EQ(FreedSlots(), pictures) << "every per-file picture is given back";
-    fprintf(stderr, "STEP 28\n", 28);
     UserExpand(many);
-    fprintf(stderr, "STEP 29\n", 29);
     EXPECT_EQ(PerFilePictures(), pictures) << "freed pictures are reused, the list does not grow";
-    fprintf(stderr, "STEP 30\n", 30);
     EXPECT_EQ(ItemRecordCount, TreeCount());
-    fprintf(stderr, "STEP 31\n", 31);
 }
 
 TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)
