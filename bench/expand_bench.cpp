@@ -1,8 +1,11 @@
-// Expansion of large folders: the time to fill, sort and show a folder of 1,000 and of 10,000
-// files beside a bare enumeration of the same folder, and the memory the items take.
+// Folder expansion inside the program's own process: the time to fill, sort and show a folder
+// of 1,000, 2,000 and 10,000 files, to collapse it and to fill it again, with True Icon off and
+// on, beside the raw host enumeration and the object store's of the same folder; the memory the
+// items take.
 //   expand_bench [DEVICE-FOLDER]   (default: a new folder in %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_folders.h"
+
 #include "resources/resource.h"
 #include "shell/appstate.h"
 #include "shell/settings.h"
@@ -13,30 +16,12 @@
 
 #include <psapi.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <string>
-#include <vector>
 
 namespace {
 
 const int Runs = 5;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
+const int Sizes[3] = {1000, 2000, 10000};
 
 void Pump()
 {
@@ -53,43 +38,6 @@ PROCESS_MEMORY_COUNTERS Memory()
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     return counters;
-}
-
-// A folder of n files with names of varied case and length, written through the object store.
-bool MakeFolder(const std::wstring &folder, int n)
-{
-    if (!CeCreateDirectoryW(folder.c_str(), nullptr) && GetLastError() != ERROR_ALREADY_EXISTS)
-        return false;
-    for (int i = 0; i < n; ++i) {
-        wchar_t name[64];
-        // A scrambled order so the file system's order is not already the sorted one.
-        unsigned key = (unsigned)i * 2654435761u;
-        StringCchPrintfW(name, ARRAYSIZE(name), L"%s\\%c%08x file %d.%s", folder.c_str(),
-                         (key >> 28) % 2 ? L'D' : L'd', key, i, i % 3 ? L"txt" : L"exe");
-        HANDLE file = CeCreateFileW(name, GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
-        if (file == INVALID_HANDLE_VALUE)
-            return false;
-        DWORD written;
-        WriteFile(file, name, (DWORD)(i % 7) * 100, &written, nullptr);
-        CloseHandle(file);
-    }
-    return true;
-}
-
-double BareEnumeration(const std::wstring &folder)
-{
-    double start = Now();
-    WIN32_FIND_DATAW entry;
-    HANDLE search = CeFindFirstFileW((folder + L"\\*.*").c_str(), &entry);
-    int count = 0;
-    if (search != INVALID_HANDLE_VALUE) {
-        do
-            ++count;
-        while (CeFindNextFileW(search, &entry));
-        CeFindClose(search);
-    }
-    return Now() - start;
 }
 
 HTREEITEM ChildNamed(HTREEITEM parent, const wchar_t *caption)
@@ -126,21 +74,31 @@ std::vector<std::wstring> Captions(HTREEITEM parent)
 }
 
 // A user's expansion and collapse (keyboard on the selected item): the control reports both
-// every time, so the real handlers fill and discard the folder.
-double UserExpand(HTREEITEM item)
+// every time, so the real handlers fill and discard the folder. Each answers the time until the
+// tree is painted; `settled` adds what the program does after the paint (pictures shown later).
+double UserKey(HTREEITEM item, WPARAM key, double *settled = nullptr)
 {
     TreeView_SelectItem(TreeWindow, item);
+    Pump();
     double start = Now();
-    SendMessageW(TreeWindow, WM_KEYDOWN, VK_ADD, 0);
+    SendMessageW(TreeWindow, WM_KEYDOWN, key, 0);
     UpdateWindow(MainWindow);
-    return Now() - start;
+    double painted = Now() - start;
+    Pump();
+    UpdateWindow(MainWindow);
+    if (settled)
+        *settled = Now() - start;
+    return painted;
 }
 
-void UserCollapse(HTREEITEM item)
+double UserExpand(HTREEITEM item, double *settled = nullptr)
 {
-    TreeView_SelectItem(TreeWindow, item);
-    SendMessageW(TreeWindow, WM_KEYDOWN, VK_SUBTRACT, 0);
-    Pump();
+    return UserKey(item, VK_ADD, settled);
+}
+
+double UserCollapse(HTREEITEM item)
+{
+    return UserKey(item, VK_SUBTRACT);
 }
 
 // The same fill with each item inserted at its sorted position.
@@ -196,6 +154,13 @@ double DebugLineCost(int n)
     return Now() - start;
 }
 
+void SetTrueIcon(int on)
+{
+    if (Settings.TrueIcon != on)
+        ToggleTrueIcon(); // loads or drops the type icons and refreshes the tree, as the menu does
+    Pump();
+}
+
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
@@ -215,9 +180,8 @@ int wmain(int argc, wchar_t **argv)
         fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
         return 1;
     }
-    const int sizes[2] = {1000, 10000};
-    for (int n : sizes) {
-        if (!MakeFolder(L"\\Files " + std::to_wstring(n), n)) {
+    for (int n : Sizes) {
+        if (!MakeBenchFolder(n)) {
             fwprintf(stderr, L"cannot write the folder of %d files\n", n);
             return 1;
         }
@@ -230,40 +194,63 @@ int wmain(int argc, wchar_t **argv)
     }
     Pump();
     PROCESS_MEMORY_COUNTERS started = Memory();
+
+    wprintf(L"In-process: keys on the selected folder until painted (median of %d runs; sizes in "
+            L"captions on; \"settled\": until the program is idle again)\n",
+            Runs);
+    wprintf(L"%5ls %6ls %7ls %7ls %9ls %9ls %9ls %9ls %7ls %7ls %7ls\n", L"icon", L"files",
+            L"raw", L"store", L"expand", L"settled", L"collapse", L"re-exp", L"exp/raw",
+            L"exp/sto", L"col/exp");
+    double expandCost[2][3] = {};
+    SIZE_T perItem = 0;
+    std::vector<std::wstring> kept[3];
+    for (int trueIcon = 0; trueIcon < 2; ++trueIcon) {
+        SetTrueIcon(trueIcon);
+        HTREEITEM root = TreeView_GetRoot(TreeWindow);
+        for (int s = 0; s < 3; ++s) {
+            int n = Sizes[s];
+            HTREEITEM item = ChildNamed(root, BenchFolder(n).c_str() + 1);
+            if (!item) {
+                fwprintf(stderr, L"no item for %ls\n", BenchFolder(n).c_str());
+                return 1;
+            }
+            std::vector<double> raw, store, expand, settled, collapse, again;
+            for (int run = 0; run < Runs; ++run) {
+                raw.push_back(RawEnumeration(n));
+                store.push_back(StoreEnumeration(n));
+                double idle = 0;
+                expand.push_back(UserExpand(item, &idle));
+                settled.push_back(idle);
+                if (run == Runs - 1 && !trueIcon) {
+                    kept[s] = Captions(item);
+                    PROCESS_MEMORY_COUNTERS full = Memory();
+                    if (n == 10000 && full.PagefileUsage > started.PagefileUsage)
+                        perItem = (full.PagefileUsage - started.PagefileUsage) / n;
+                }
+                collapse.push_back(UserCollapse(item));
+                again.push_back(UserExpand(item));
+                UserCollapse(item);
+                // A slow configuration is measured once: the table stays the same, only noisier.
+                if (expand.back() > 5000 || collapse.back() > 5000)
+                    break;
+            }
+            double w = Median(raw), t = Median(store), x = Median(expand), c = Median(collapse);
+            expandCost[trueIcon][s] = x;
+            wprintf(L"%5ls %6d %7.1f %7.1f %9.1f %9.1f %9.1f %9.1f %7.2f %7.2f %7.2f\n",
+                    trueIcon ? L"on" : L"off", n, w, t, x, Median(settled), c, Median(again), x / w,
+                    x / t, c / x);
+            fflush(stdout);
+        }
+    }
+    wprintf(L"True Icon on / off, expansion: %.2f (1,000), %.2f (2,000), %.2f (10,000)\n",
+            expandCost[1][0] / expandCost[0][0], expandCost[1][1] / expandCost[0][1],
+            expandCost[1][2] / expandCost[0][2]);
+    SetTrueIcon(0);
     HTREEITEM root = TreeView_GetRoot(TreeWindow);
 
-    wprintf(L"Expansion of a folder of n files (median of %d runs; sizes in captions on)\n", Runs);
-    wprintf(L"%8ls %14ls %14ls %8ls\n", L"files", L"enumerate ms", L"expand ms", L"ratio");
-    double expandCost[2] = {};
-    SIZE_T perItem = 0, peak = 0;
-    std::vector<std::wstring> kept[2];
-    for (int s = 0; s < 2; ++s) {
-        int n = sizes[s];
-        std::wstring folder = L"\\Files " + std::to_wstring(n);
-        HTREEITEM item = ChildNamed(root, (L"Files " + std::to_wstring(n)).c_str());
-        if (!item) {
-            fwprintf(stderr, L"no item for %ls\n", folder.c_str());
-            return 1;
-        }
-        std::vector<double> enumerate, expand;
-        for (int run = 0; run < Runs; ++run) {
-            enumerate.push_back(BareEnumeration(folder));
-            expand.push_back(UserExpand(item));
-            if (run == Runs - 1) {
-                kept[s] = Captions(item);
-                PROCESS_MEMORY_COUNTERS full = Memory();
-                if (n == 10000 && full.PagefileUsage > started.PagefileUsage)
-                    perItem = (full.PagefileUsage - started.PagefileUsage) / n;
-            }
-            UserCollapse(item);
-        }
-        double e = Median(enumerate), x = Median(expand);
-        expandCost[s] = x;
-        wprintf(L"%8d %14.1f %14.1f %8.2f\n", n, e, x, x / e);
-    }
-    for (int s = 0; s < 2; ++s) {
-        int n = sizes[s];
-        HTREEITEM item = ChildNamed(root, (L"Files " + std::to_wstring(n)).c_str());
+    for (int s = 0; s < 3; s += 2) {
+        int n = Sizes[s];
+        HTREEITEM item = ChildNamed(root, BenchFolder(n).c_str() + 1);
         double fill, sort, show;
         Phases(item, &fill, &sort, &show);
         UserCollapse(item);
@@ -271,9 +258,9 @@ int wmain(int argc, wchar_t **argv)
     }
     wprintf(L"10,000 tree messages: %.1f ms; 10,000 debug lines: %.1f ms\n", MessageCost(10000),
             DebugLineCost(10000));
-    peak = Memory().PeakPagefileUsage;
+    SIZE_T peak = Memory().PeakPagefileUsage;
     wprintf(L"growth of the expansion, 10,000 / 1,000 files: %.1f (n log n: 13.3)\n",
-            expandCost[1] / expandCost[0]);
+            expandCost[0][2] / expandCost[0][0]);
     wprintf(L"memory: program started %zu KB private, %zu bytes per item of 10,000, peak %zu KB "
             L"(before start %zu KB)\n",
             (size_t)(started.PagefileUsage / 1024), (size_t)perItem, (size_t)(peak / 1024),
@@ -281,31 +268,21 @@ int wmain(int argc, wchar_t **argv)
 
     // Inserting each item at its sorted position instead, once per size (it is slow).
     wprintf(L"sorted insertion (TVI_SORT) instead of insert at end + one sort:\n");
-    for (int s = 0; s < 2; ++s) {
-        int n = sizes[s];
-        HTREEITEM item = ChildNamed(root, (L"Files " + std::to_wstring(n)).c_str());
+    for (int s = 0; s < 3; s += 2) {
+        int n = Sizes[s];
+        HTREEITEM item = ChildNamed(root, BenchFolder(n).c_str() + 1);
         double x = SortedInsertionExpand(item);
         bool same = Captions(item) == kept[s];
         UserCollapse(item);
         wprintf(L"%8d files: %10.1f ms, %.1f times insert at end; same order: %ls\n", n, x,
-                x / expandCost[s], same ? L"yes" : L"NO");
+                x / expandCost[0][s], same ? L"yes" : L"NO");
     }
 
     DestroyWindow(MainWindow);
     Pump();
     if (temporary) {
-        for (int n : sizes) {
-            std::wstring folder = L"\\Files " + std::to_wstring(n);
-            WIN32_FIND_DATAW entry;
-            HANDLE search = CeFindFirstFileW((folder + L"\\*.*").c_str(), &entry);
-            if (search != INVALID_HANDLE_VALUE) {
-                do
-                    CeDeleteFileW((folder + L"\\" + entry.cFileName).c_str());
-                while (CeFindNextFileW(search, &entry));
-                CeFindClose(search);
-            }
-            CeRemoveDirectoryW(folder.c_str());
-        }
+        for (int n : Sizes)
+            RemoveBenchFolder(n);
         CeStoreSetDevice(nullptr);
         RemoveDirectoryW((device + L"\\store").c_str());
         RemoveDirectoryW(device.c_str());

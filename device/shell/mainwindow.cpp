@@ -16,6 +16,7 @@
 #include "shell/dialogs.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
+#include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/refresh.h"
 
@@ -140,6 +141,8 @@ LRESULT OnNotify(HWND window, int id, NMHDR *header)
     case TVN_DELETEITEMW:
         TreeItemDeleted((NMTREEVIEWW *)header);
         return 0;
+    case TVN_GETDISPINFOW:
+        return TreePictureWanted((NMTVDISPINFOW *)header);
     case GN_CONTEXTMENU:
         BeginContextMenuDelay();
         break;
@@ -219,6 +222,12 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
         return 0;
     case WM_GOTO_FOLDER:
         OnGoToFolder(wParam, lParam);
+        return 0;
+    case WM_FILL_FILE_ICONS:
+        FillShownFileIcons();
+        return 0;
+    case WM_DISCARD_COLLAPSED:
+        DiscardCollapsedChildren();
         return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);

@@ -6,12 +6,25 @@
 #include "shell/settings.h"
 #include "tree/items.h"
 
+#include <unordered_set>
+
 int BaseImageCount = 6;
 int FreeIconSlots[FreeIconSlotCount];
 bool FoldersOnly;
 int CaptionSizesShown = 1;
 
 namespace {
+
+// Per-file icons are fetched only for rows the tree shows, after it has painted them: an item
+// waiting for its icon has a picture callback, answered with its kind's picture meanwhile.
+// Items the tree asked for since the last fill; handles are only compared (a removed item's
+// handle may return for a new item, so each is checked again before it gets an icon).
+std::unordered_set<HTREEITEM> IconsAsked;
+bool IconFillPosted;
+HTREEITEM LastAskedItem; // the item of the latest picture callback
+// Items in the tree that were given a per-file icon: a discard reads the pictures of these only
+// (reading one still waiting makes the tree ask for it).
+std::unordered_set<HTREEITEM> IconsGiven;
 
 const wchar_t *const TypeExtensions[12] = {L"2bp", L"dll", L"wav", L"cpl", L"pwi", L"bmp",
                                            L"htm", L"dat", L"cdf", L"mcs", L"ini", L"txt"};
@@ -57,6 +70,27 @@ int AddFileIcon(HICON icon)
     return ImageList_ReplaceIcon(TreeImageList, -1, icon);
 }
 
+// The picture of a file while TrueIcon is on and the shell has no icon for it.
+int FallbackPicture(const wchar_t *name, int inRom)
+{
+    return !inRom && IsProgramName(name) ? ProgramPicture : DocumentPicture;
+}
+
+// The file's own small icon put into the image list; its picture index, or the fallback.
+int FetchFileIcon(const wchar_t *name, const wchar_t *fullPath, int inRom)
+{
+    SHFILEINFOW info = {};
+    if (SHGetFileInfoW(fullPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) &&
+        info.hIcon) {
+        int index = AddFileIcon(info.hIcon);
+        DestroyIcon(info.hIcon);
+        return index;
+    }
+    if (info.hIcon)
+        DestroyIcon(info.hIcon);
+    return FallbackPicture(name, inRom);
+}
+
 int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inRom)
 {
     if (!Settings.TrueIcon || !UsesMainImageList(tree)) {
@@ -67,16 +101,45 @@ int FilePicture(HWND tree, const wchar_t *name, const wchar_t *fullPath, int inR
     int typePicture = LoadedTypePicture(fullPath);
     if (typePicture != -1)
         return typePicture;
-    SHFILEINFOW info = {};
-    if (SHGetFileInfoW(fullPath, 0, &info, sizeof(info), SHGFI_ICON | SHGFI_SMALLICON) &&
-        info.hIcon) {
-        int index = AddFileIcon(info.hIcon);
-        DestroyIcon(info.hIcon);
-        return index;
-    }
-    if (info.hIcon)
-        DestroyIcon(info.hIcon);
-    return !inRom && IsProgramName(name) ? ProgramPicture : DocumentPicture;
+    // The main tree asks when it shows the item (TreePictureWanted); another tree has no
+    // file items, but would get the icon now.
+    if (tree == TreeWindow)
+        return I_IMAGECALLBACK;
+    return FetchFileIcon(name, fullPath, inRom);
+}
+
+// Whether a row the tree asked about still waits for its icon: a file item whose picture is
+// still a callback (reading it makes the tree ask once more).
+bool StillWantsIcon(HTREEITEM item)
+{
+    LastAskedItem = nullptr;
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE | TVIF_PARAM;
+    data.hItem = item;
+    return TreeView_GetItem(TreeWindow, &data) && LastAskedItem == item &&
+           IsFileRecord((const wchar_t *)data.lParam);
+}
+
+// Fetches the icon of one shown row and gives it to the item for good.
+void GiveFileIcon(HTREEITEM item)
+{
+    wchar_t path[TreePathChars];
+    if (!GetItemPath(TreeWindow, item, path, ARRAYSIZE(path)))
+        return;
+    const wchar_t *name = wcsrchr(path, L'\\');
+    name = name ? name + 1 : path;
+    DWORD attributes = GetFileAttributesW(path);
+    int inRom = attributes != INVALID_FILE_ATTRIBUTES &&
+                (attributes & (FILE_ATTRIBUTE_INROM | FILE_ATTRIBUTE_ROMMODULE)) != 0;
+    int picture = FetchFileIcon(name, path, inRom);
+    if (picture >= BaseImageCount)
+        IconsGiven.insert(item);
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    data.hItem = item;
+    // A list that took no picture leaves the item without one (not a callback again).
+    data.iImage = data.iSelectedImage = picture < 0 ? I_IMAGENONE : picture;
+    TreeView_SetItem(TreeWindow, &data);
 }
 
 // The caption of a file with its size: name, one space and the size text. Captions are read
@@ -285,4 +348,97 @@ void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText)
         TreeView_SetItem(TreeWindow, &update);
     }
     CaptionSizesShown = showSizes;
+}
+
+namespace {
+
+// Puts the item's per-file picture into the first empty entry of FreeIconSlots.
+void GiveSlotBack(HTREEITEM item)
+{
+    TVITEMW data = {};
+    data.mask = TVIF_IMAGE;
+    data.hItem = item;
+    if (!TreeView_GetItem(TreeWindow, &data) || data.iImage < BaseImageCount)
+        return;
+    for (int &slot : FreeIconSlots) {
+        if (slot == 0) {
+            slot = data.iImage;
+            return;
+        }
+    }
+    // All slots in use: the picture stays in the list, unused, until the next trim.
+}
+
+bool IsBelow(HTREEITEM item, HTREEITEM ancestor)
+{
+    for (HTREEITEM up = TreeView_GetParent(TreeWindow, item); up;
+         up = TreeView_GetParent(TreeWindow, up)) {
+        if (up == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FreeItemPicture(HTREEITEM item)
+{
+    if (IconsGiven.erase(item))
+        GiveSlotBack(item);
+}
+
+void FreeDescendantPictures(HTREEITEM folder)
+{
+    for (auto given = IconsGiven.begin(); given != IconsGiven.end();) {
+        if (IsBelow(*given, folder)) {
+            GiveSlotBack(*given);
+            given = IconsGiven.erase(given);
+        } else {
+            ++given;
+        }
+    }
+}
+
+void ForgetItemPicture(HTREEITEM item)
+{
+    IconsGiven.erase(item);
+}
+
+LRESULT TreePictureWanted(NMTVDISPINFOW *info)
+{
+    TVITEMW &item = info->item;
+    if (!(item.mask & (TVIF_IMAGE | TVIF_SELECTEDIMAGE)))
+        return 0;
+    LastAskedItem = item.hItem;
+    const wchar_t *record = (const wchar_t *)item.lParam;
+    item.iImage = item.iSelectedImage =
+        record && IsProgramName(record) ? ProgramPicture : DocumentPicture;
+    if (!Settings.TrueIcon)
+        return 0;
+    IconsAsked.insert(item.hItem);
+    if (!IconFillPosted)
+        IconFillPosted = PostMessageW(MainWindow, WM_FILL_FILE_ICONS, 0, 0) != 0;
+    return 0;
+}
+
+void FillShownFileIcons()
+{
+    UINT rows = TreeView_GetVisibleCount(TreeWindow) + 1; // a partly shown last row counts
+    for (HTREEITEM item = TreeView_GetFirstVisible(TreeWindow); item && rows && Settings.TrueIcon;
+         item = TreeView_GetNextVisible(TreeWindow, item), --rows) {
+        if (!IconsAsked.count(item))
+            continue;
+        bool wanted = StillWantsIcon(item);
+        IconsAsked.erase(item);
+        if (!wanted)
+            continue;
+        GiveFileIcon(item);
+        // One icon per message: taps and keys are answered between two icons.
+        IconFillPosted = PostMessageW(MainWindow, WM_FILL_FILE_ICONS, 0, 0) != 0;
+        if (IconFillPosted)
+            return;
+    }
+    // The rest are out of view; the tree asks again when it shows them.
+    IconsAsked.clear();
+    IconFillPosted = false;
 }

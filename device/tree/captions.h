@@ -17,6 +17,9 @@ enum {
 
 const int FreeIconSlotCount = 500;
 
+// Posted to the main window after the tree asked for per-file pictures: FillShownFileIcons.
+const UINT WM_FILL_FILE_ICONS = WM_USER + 101;
+
 // Fixed pictures at the front of the main tree's image list (6, or 18 with the type icons).
 extern int BaseImageCount;
 // Indexes of per-file pictures whose items were removed, ready for reuse; 0 marks an empty entry.
@@ -58,3 +61,16 @@ int TypeIconIndex(const wchar_t *path);
 // Re-captions the file items below item for the new ShowFileSize; pathText is the item's path
 // ("My Device" for the root).
 void RecaptionTree(HTREEITEM item, int showSizes, const wchar_t *pathText);
+
+// Hand an item's per-file picture (index from BaseImageCount on), or those of all items below a
+// folder, back to FreeIconSlots.
+void FreeItemPicture(HTREEITEM item);
+void FreeDescendantPictures(HTREEITEM folder);
+// An item leaves the tree (TVN_DELETEITEMW): its picture is no longer its own.
+void ForgetItemPicture(HTREEITEM item);
+// TVN_GETDISPINFOW of the main tree: a file item waiting for its own icon shows the program or
+// document picture; the rows asked for get their icons from FillShownFileIcons.
+LRESULT TreePictureWanted(NMTVDISPINFOW *info);
+// Gives the next shown row that waits for its icon that icon, and posts itself again while more
+// shown rows wait.
+void FillShownFileIcons();

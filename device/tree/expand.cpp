@@ -13,6 +13,9 @@ bool PopulateOnExpand = true;
 
 namespace {
 
+// The folder whose children wait to be removed after the control's collapse (or none).
+HTREEITEM CollapsedFolder;
+
 // One debug line: the text and "\r\n" in one call (each call is costly on some systems).
 void Debug(const wchar_t *text, const wchar_t *prefix = L"")
 {
@@ -150,21 +153,55 @@ LRESULT TreeItemCollapsed(NMTREEVIEWW *notification)
     Debug(L"");
     HWND tree = notification->hdr.hwndFrom;
     HTREEITEM item = notification->itemNew.hItem;
-    if (HTREEITEM child = TreeView_GetChild(tree, item)) {
-        DiscardItems(tree, child);
-        // The control drops the button of an item that lost its last child; the folder still
-        // has entries and fills again on the next expansion.
-        TVITEMW data = {};
-        data.mask = TVIF_CHILDREN;
-        data.hItem = item;
-        data.cChildren = 1;
-        TreeView_SetItem(tree, &data);
+    if (tree != TreeWindow) {
+        // A tree of a dialog: its few folders go at once.
+        if (HTREEITEM child = TreeView_GetChild(tree, item)) {
+            DiscardItems(tree, child);
+            // The control drops the button of an item that lost its last child; the folder still
+            // has entries and fills again on the next expansion.
+            TVITEMW data = {};
+            data.mask = TVIF_CHILDREN;
+            data.hItem = item;
+            data.cChildren = 1;
+            TreeView_SetItem(tree, &data);
+        }
+        return 0;
     }
+    if (!TreeView_GetChild(tree, item))
+        return 0;
+    // Deleting the children now, one at a time, would redo the view's layout for each of them:
+    // the control has not yet hidden them. They go right after the control has finished the
+    // collapse, before the tree paints.
+    DiscardCollapsedChildren();
+    CollapsedFolder = item;
+    if (!PostMessageW(GetParent(tree), WM_DISCARD_COLLAPSED, 0, 0))
+        DiscardCollapsedChildren();
     return 0;
+}
+
+void DiscardCollapsedChildren()
+{
+    HTREEITEM item = CollapsedFolder;
+    CollapsedFolder = nullptr;
+    // Gone meanwhile, or opened again (and filled anew, the expanding handler saw to that).
+    if (!item || IsExpanded(item))
+        return;
+    HTREEITEM child = TreeView_GetChild(TreeWindow, item);
+    if (!child)
+        return;
+    if (Settings.TrueIcon)
+        FreeDescendantPictures(item);
+    // The control removes the hidden children in one pass, keeping the folder's button (its
+    // collapse has already moved a selection among them to the folder); TVN_DELETEITEMW releases
+    // each record. Children it left would be discarded by the next expansion.
+    TreeView_Expand(TreeWindow, item, TVE_COLLAPSE | TVE_COLLAPSERESET);
 }
 
 void TreeItemDeleted(NMTREEVIEWW *notification)
 {
+    if (notification->itemOld.hItem == CollapsedFolder)
+        CollapsedFolder = nullptr;
+    ForgetItemPicture(notification->itemOld.hItem);
     ReleaseItemRecord((wchar_t *)notification->itemOld.lParam);
     // No command may act on a handle the tree has let go of.
     HTREEITEM item = notification->itemOld.hItem;
@@ -262,19 +299,8 @@ void DiscardItems(HWND tree, HTREEITEM first)
         HTREEITEM next = TreeView_GetNextSibling(tree, item);
         if (HTREEITEM child = TreeView_GetChild(tree, item))
             DiscardItems(tree, child);
-        if (recycle) {
-            TVITEMW data = {};
-            data.mask = TVIF_IMAGE;
-            data.hItem = item;
-            if (TreeView_GetItem(tree, &data) && data.iImage >= BaseImageCount) {
-                for (int &slot : FreeIconSlots) {
-                    if (slot == 0) {
-                        slot = data.iImage;
-                        break;
-                    }
-                }
-            }
-        }
+        if (recycle)
+            FreeItemPicture(item);
         TreeView_DeleteItem(tree, item); // TVN_DELETEITEMW releases the record
         item = next;
     }

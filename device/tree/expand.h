@@ -11,6 +11,11 @@ extern bool PopulateOnExpand;
 // dialog with a tree of its own).
 LRESULT TreeItemExpanding(NMTREEVIEWW *notification);
 LRESULT TreeItemCollapsed(NMTREEVIEWW *notification);
+// Posted to the main window by a collapse of the main tree: DiscardCollapsedChildren.
+const UINT WM_DISCARD_COLLAPSED = WM_USER + 102;
+// Removes the children of the folder the user collapsed last in the main tree, unless it is
+// open again.
+void DiscardCollapsedChildren();
 // The one release point of an item leaving any tree (TVN_DELETEITEMW): frees its ItemRecord
 // and, for an item of the main tree, forgets it as the clipboard's cut item and the drag source.
 // A window holding a tree of its own routes the tree's notification here as the main window does.

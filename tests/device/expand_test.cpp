@@ -58,6 +58,39 @@ protected:
     static int TreeCount() { return (int)TreeView_GetCount(TreeWindow); }
 };
 
+// A tap on the item's expand button, found by the tree's own hit test along its row.
+void TapButton(HTREEITEM item)
+{
+    RECT row = {};
+    ASSERT_TRUE(TreeView_GetItemRect(TreeWindow, item, &row, TRUE));
+    for (int x = 0; x < row.left; ++x) {
+        TVHITTESTINFO hit = {};
+        hit.pt = {x, (row.top + row.bottom) / 2};
+        if (TreeView_HitTest(TreeWindow, &hit) == item && (hit.flags & TVHT_ONITEMBUTTON)) {
+            LPARAM at = MAKELPARAM(hit.pt.x, hit.pt.y);
+            // Queued, as a tap arrives: the stylus is still down while the button press is seen.
+            PostMessageW(TreeWindow, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            PostMessageW(TreeWindow, WM_LBUTTONUP, 0, at);
+            PumpMessages();
+            return;
+        }
+    }
+    ADD_FAILURE() << "the item shows no button";
+}
+
+int PerFilePictures()
+{
+    return ImageList_GetImageCount(TreeImageList) - BaseImageCount;
+}
+
+int FreedSlots()
+{
+    int freed = 0;
+    for (int slot : FreeIconSlots)
+        freed += slot != 0;
+    return freed;
+}
+
 TEST_F(Expansion, FoldersFirstThenFilesInLstrcmpOrder)
 {
     StoreOption(L"FileSize", 0);
@@ -199,6 +232,38 @@ TEST_F(Expansion, CollapseDiscardsChildrenAndReexpansionRereadsTheDisk)
     EXPECT_EQ(ItemRecordCount, TreeCount());
 }
 
+TEST_F(Expansion, ATapOnTheButtonClosesTheFolderWithAFileSelectedAndOpensItFromTheDisk)
+{
+    AddFile(dev, L"\\Order\\A\\deep.txt", "d");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM order = Expanded(L"Order");
+    HTREEITEM inner = ChildNamed(order, L"A");
+    ASSERT_NE(inner, nullptr);
+    UserExpand(inner);
+    ASSERT_EQ(ChildCaptions(inner).size(), 1u);
+    TreeView_SelectItem(TreeWindow, ChildNamed(order, L"b.txt (0 bytes)"));
+    int kept = TreeCount() - 10; // the 9 children of Order and the one of A go
+
+    TapButton(order);
+    EXPECT_FALSE(ViewOf(order).expanded);
+    EXPECT_EQ(TreeView_GetChild(TreeWindow, order), nullptr);
+    EXPECT_EQ(TreeCount(), kept);
+    EXPECT_EQ(ItemRecordCount, kept) << "each discarded item's record is released once";
+    EXPECT_EQ(TreeView_GetSelection(TreeWindow), order) << "the selection moves to the folder";
+    ItemView view = ViewOf(order);
+    EXPECT_EQ(view.children, 1) << "the folder keeps its button";
+    EXPECT_EQ(view.image, ClosedFolderPicture);
+    EXPECT_EQ(view.selectedImage, ClosedFolderPicture);
+
+    AddFile(dev, L"\\Order\\later.txt", "l");
+    TapButton(order);
+    EXPECT_TRUE(ViewOf(order).expanded);
+    EXPECT_EQ(ChildCaptions(order).size(), 10u);
+    EXPECT_NE(ChildNamed(order, L"later.txt (1 bytes)"), nullptr);
+    EXPECT_EQ(ViewOf(order).image, OpenFolderPicture);
+    EXPECT_EQ(ItemRecordCount, TreeCount());
+}
+
 TEST_F(Expansion, AnEntryTooDeepForTheTreeIsLeftOutWithoutHidingItsSiblings)
 {
     std::wstring deep = L"\\" + std::wstring(200, L'd');
@@ -283,6 +348,7 @@ TEST_F(Expansion, ATypeWithoutItsIconIsShownWithTheFilesOwnAndTheOtherTypesKeepT
     ASSERT_NO_FATAL_FAILURE(Start());
     ASSERT_EQ(BaseImageCount, 17) << "eleven type icons";
     HTREEITEM sys = Expanded(L"Sys");
+    PumpMessages(); // the shown rows get their own icons
     // The icons after the missing one moved forward: .dll is first now, .txt the last.
     EXPECT_EQ(ViewOf(ChildNamed(sys, L"setup.dll")).image, 6);
     EXPECT_EQ(ViewOf(ChildNamed(sys, L"readme.txt")).image, 16);
@@ -300,6 +366,40 @@ TEST_F(Expansion, ATypeWithoutItsIconIsShownWithTheFilesOwnAndTheOtherTypesKeepT
         if (slot)
             freed.insert(slot);
     EXPECT_EQ(freed, std::multiset<int>(ownIcons.begin(), ownIcons.end()));
+}
+
+TEST_F(Expansion, TrueIconFetchesIconsForShownRowsOnlyAndGivesTheirSlotsBack)
+{
+    const int files = 60; // several screens of rows
+    for (int i = 0; i < files; ++i)
+        AddFile(dev, L"\\Many\\p" + std::to_wstring(10 + i) + L".exe", "MZ");
+    StoreOption(L"FileSize", 0);
+    StoreOption(L"TrueIcon", 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM many = Expanded(L"Many");
+    ASSERT_EQ(ChildCaptions(many).size(), (size_t)files);
+    int shownRows = (int)TreeView_GetVisibleCount(TreeWindow) + 1;
+    int fetched = PerFilePictures();
+    EXPECT_GT(fetched, 0);
+    EXPECT_LE(fetched, shownRows) << "icons only for the rows on the screen";
+    HTREEITEM first = TreeView_GetChild(TreeWindow, many);
+    EXPECT_GE(ViewOf(first).image, BaseImageCount);
+    HTREEITEM last = ChildNamed(many, L"p69.exe");
+    EXPECT_EQ(ViewOf(last).image, ProgramPicture) << "a row not shown keeps its kind's picture";
+
+    TreeView_EnsureVisible(TreeWindow, last);
+    PumpMessages();
+    int lastPicture = ViewOf(last).image;
+    EXPECT_GE(lastPicture, BaseImageCount) << "the icon comes as the row is shown";
+    EXPECT_EQ(ViewOf(last).selectedImage, lastPicture);
+    int pictures = PerFilePictures();
+    EXPECT_LE(pictures, 2 * shownRows);
+
+    UserCollapse(many);
+    EXPECT_EQ(FreedSlots(), pictures) << "every per-file picture is given back";
+    UserExpand(many);
+    EXPECT_EQ(PerFilePictures(), pictures) << "freed pictures are reused, the list does not grow";
+    EXPECT_EQ(ItemRecordCount, TreeCount());
 }
 
 TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)

@@ -217,6 +217,7 @@ TEST_F(RefreshTest, PerFileIconsAreTrimmedToTheVisibleItems)
     ASSERT_EQ(18, BaseImageCount);
     HTREEITEM tools = ChildByCaption(nullptr, L"Tools");
     ASSERT_NO_FATAL_FAILURE(Expand(tools));
+    PumpMessages(); // the shown rows get their own icons once the tree has painted them
     int withTools = ImageList_GetImageCount(TreeImageList);
     ASSERT_GT(withTools, BaseImageCount) << "the programs were given their own icons";
     TreeView_Expand(TreeWindow, tools, TVE_COLLAPSE); // frees their pictures for reuse
