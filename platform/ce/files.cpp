@@ -263,6 +263,34 @@ BOOL CeCopyFileW(LPCWSTR from, LPCWSTR to, BOOL failIfExists)
     return StoreArchiveCarry(fromDev, toDev, true); // the copy takes the source's attributes
 }
 
+namespace {
+
+// The host takes a new spelling of the same name for no change at all: the entry goes through a
+// free name of its folder. The archive list keys entries by their upper-case path, so it keeps
+// the entry's bit as it is.
+BOOL RenameCaseOnly(const std::wstring &fromHost, const std::wstring &toHost)
+{
+    for (int n = 0; n < 100; ++n) {
+        std::wstring step = fromHost + L".~" + std::to_wstring(GetCurrentProcessId()) + L"-" + std::to_wstring(n);
+        if (!::MoveFileExW(fromHost.c_str(), step.c_str(), 0)) {
+            DWORD error = GetLastError();
+            if (error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS)
+                continue;
+            return FALSE;
+        }
+        if (::MoveFileExW(step.c_str(), toHost.c_str(), 0))
+            return TRUE;
+        DWORD error = GetLastError();
+        ::MoveFileExW(step.c_str(), fromHost.c_str(), 0);
+        SetLastError(error);
+        return FALSE;
+    }
+    SetLastError(ERROR_ALREADY_EXISTS);
+    return FALSE;
+}
+
+} // namespace
+
 BOOL CeMoveFileW(LPCWSTR from, LPCWSTR to)
 {
     std::wstring fromDev, fromHost, toDev, toHost;
@@ -277,6 +305,8 @@ BOOL CeMoveFileW(LPCWSTR from, LPCWSTR to)
         SetLastError(ERROR_INVALID_PARAMETER);
         return FALSE;
     }
+    if (fromDev != toDev && CompareStringOrdinal(fromDev.c_str(), -1, toDev.c_str(), -1, TRUE) == CSTR_EQUAL)
+        return RenameCaseOnly(fromHost, toHost);
     if (!::MoveFileExW(fromHost.c_str(), toHost.c_str(), MOVEFILE_COPY_ALLOWED))
         return FALSE;
     return StoreArchiveCarry(fromDev, toDev, false);

@@ -303,6 +303,18 @@ TEST_F(Store, ArchiveBitFollowsTheEntry)
     EXPECT_TRUE(archived(L"\\My Documents\\a.txt"));
 }
 
+TEST_F(Store, ARenameThatChangesOnlyTheCaseRenames)
+{
+    ASSERT_TRUE(CeSetFileAttributesW(L"\\My Documents\\a.txt", FILE_ATTRIBUTE_NORMAL));
+    // A file and a folder, each only in other case; the archive bit stays with the entry.
+    ASSERT_TRUE(CeMoveFileW(L"\\My Documents\\a.txt", L"\\My Documents\\A.TXT"));
+    ASSERT_TRUE(CeMoveFileW(L"\\My Documents\\Empty", L"\\My Documents\\EMPTY"));
+    EXPECT_EQ(List(L"\\My Documents\\*.*"), (std::set<std::wstring>{L"A.TXT", L"EMPTY"}));
+    EXPECT_EQ(0u, Attrs(L"\\My Documents\\A.TXT") & FILE_ATTRIBUTE_ARCHIVE);
+    ASSERT_TRUE(CeStoreSetDevice(dev.folder.c_str()));
+    EXPECT_EQ(0u, Attrs(L"\\My Documents\\a.txt") & FILE_ATTRIBUTE_ARCHIVE) << "the bit survives a new session";
+}
+
 TEST_F(Store, StorageCardHasItsOwnFreeSpace)
 {
     SetDeviceConfig(dev, L"Card", L"Capacity", L"65536");
