@@ -149,6 +149,10 @@ DWORD_PTR CeSHGetFileInfoW(LPCWSTR pszPath, DWORD dwFileAttributes, SHFILEINFOW 
 // accepted too. Started device programs see the same device.
 BOOL CeShellExecuteExW(SHELLEXECUTEINFOW *pei);
 
+// MessageBox as the handheld shows it: a box wider than the screen is laid out again at the
+// screen's width, its text wrapped, centred on the screen.
+int CeMessageBoxW(HWND owner, LPCWSTR text, LPCWSTR caption, UINT type);
+
 // --- The layer's own (not handheld functions; for the launcher and the tests) -------------------
 
 #define CE_HOLD_DELAY_MS 600       // stylus held still this long makes a tap and hold
@@ -175,4 +179,8 @@ BOOL CeShellOkRect(RECT *screen);  // where the navigation bar's "ok" is; FALSE 
 #undef ShellExecuteExW
 #define ShellExecuteExW CeShellExecuteExW
 #define ShellExecuteEx  CeShellExecuteExW
+#undef MessageBox
+#undef MessageBoxW
+#define MessageBoxW CeMessageBoxW
+#define MessageBox  CeMessageBoxW
 #endif
