@@ -16,18 +16,6 @@ namespace {
 // The dialog's own image list, from WM_INITDIALOG to WM_DESTROY.
 HIMAGELIST g_images;
 
-// Both pictures of the item, when they can be read.
-void SetPictures(HWND tree, HTREEITEM item, int picture)
-{
-    TVITEMW data = {};
-    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    data.hItem = item;
-    if (!TreeView_GetItem(tree, &data))
-        return;
-    data.iImage = data.iSelectedImage = picture;
-    TreeView_SetItem(tree, &data);
-}
-
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
     SHINITDLGINFO info = {};

@@ -32,6 +32,8 @@ HCURSOR WaitCursor()
     return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
 }
 
+} // namespace
+
 void SetPictures(HWND tree, HTREEITEM item, int picture)
 {
     TVITEMW data = {};
@@ -42,6 +44,8 @@ void SetPictures(HWND tree, HTREEITEM item, int picture)
     data.iImage = data.iSelectedImage = picture;
     TreeView_SetItem(tree, &data);
 }
+
+namespace {
 
 bool IsExpanded(HTREEITEM item)
 {
