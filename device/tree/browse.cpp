@@ -5,6 +5,7 @@
 
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
+#include "shell/dialogs.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"
@@ -18,11 +19,7 @@ HIMAGELIST g_images;
 
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
-    SHINITDLGINFO info = {};
-    info.dwMask = SHIDIM_FLAGS;
-    info.hDlg = dialog;
-    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-    SHInitDialog(&info);
+    InitFullScreenDialog(dialog);
 
     HWND tree = GetDlgItem(dialog, IDC_BROWSE_TREE);
     if (!CreateTreeImageList(tree, &g_images)) {
