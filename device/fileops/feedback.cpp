@@ -12,6 +12,16 @@ void ShowWarning(int textId)
     MessageBoxW(MainWindow, text, caption, MB_OK);
 }
 
+bool ConfirmDelete(const wchar_t *name)
+{
+    // A name of up to a full path fits after the question.
+    wchar_t question[100], caption[100], text[100 + MAX_PATH + 8];
+    LoadStringW(AppInstance, IDS_DELETE_QUESTION, question, ARRAYSIZE(question));
+    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
+    StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
+    return MessageBoxW(MainWindow, text, caption, MB_YESNO) == IDYES;
+}
+
 HCURSOR WaitCursor()
 {
     // The handheld finds the system cursor through the program's instance; the desktop only
