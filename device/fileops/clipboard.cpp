@@ -9,6 +9,7 @@
 #include "shell/appstate.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"

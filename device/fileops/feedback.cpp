@@ -21,11 +21,3 @@ bool ConfirmDelete(const wchar_t *name)
     StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
     return MessageBoxW(MainWindow, text, caption, MB_YESNO) == IDYES;
 }
-
-HCURSOR WaitCursor()
-{
-    // The handheld finds the system cursor through the program's instance; the desktop only
-    // through none.
-    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
-}

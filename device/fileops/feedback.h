@@ -1,4 +1,4 @@
-// What the file commands show of their work: the warning box and the wait cursor.
+// What the file commands show of their work: the warning box and the Delete question.
 #pragma once
 
 #include "ce.h"
@@ -9,5 +9,3 @@ void ShowWarning(int textId);
 // Asks, owned by the main window, whether the entry `name` is to be deleted (string 4 and the
 // name, caption "Warning", Yes and No); true for Yes.
 bool ConfirmDelete(const wchar_t *name);
-// The wait cursor shown while an operation blocks the program.
-HCURSOR WaitCursor();

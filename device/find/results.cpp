@@ -12,6 +12,7 @@
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
 #include "shell/dialogs.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"

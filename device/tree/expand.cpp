@@ -6,6 +6,7 @@
 #include "fileops/dragdrop.h"
 #include "shell/appstate.h"
 #include "shell/settings.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/items.h"
 
@@ -22,14 +23,6 @@ void Debug(const wchar_t *text, const wchar_t *prefix = L"")
     wchar_t line[TreePathChars + 40];
     StringCchPrintfW(line, ARRAYSIZE(line), L"%s%s\r\n", prefix, text);
     OutputDebugStringW(line);
-}
-
-HCURSOR WaitCursor()
-{
-    // The handheld finds the system cursor through the program's instance; the desktop only
-    // through none.
-    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
 }
 
 } // namespace
