@@ -9,6 +9,7 @@
 #include "shell/appstate.h"
 #include "shell/menubar.h"
 #include "shell/settings.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"
@@ -339,11 +340,7 @@ void DeleteCommand()
         return; // the root is never deleted
     wchar_t name[TreePathChars];
     GetSelectedName(name, ARRAYSIZE(name));
-    wchar_t question[100], caption[100], text[100 + TreePathChars + 8];
-    LoadStringW(AppInstance, IDS_DELETE_QUESTION, question, ARRAYSIZE(question));
-    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
-    StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
-    if (MessageBoxW(MainWindow, text, caption, MB_YESNO) != IDYES)
+    if (!ConfirmDelete(name))
         return;
 
     bool folder = IsFolderItem(item);

@@ -12,10 +12,12 @@ void ShowWarning(int textId)
     MessageBoxW(MainWindow, text, caption, MB_OK);
 }
 
-HCURSOR WaitCursor()
+bool ConfirmDelete(const wchar_t *name)
 {
-    // The handheld finds the system cursor through the program's instance; the desktop only
-    // through none.
-    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
+    // A name of up to a full path fits after the question.
+    wchar_t question[100], caption[100], text[100 + MAX_PATH + 8];
+    LoadStringW(AppInstance, IDS_DELETE_QUESTION, question, ARRAYSIZE(question));
+    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
+    StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
+    return MessageBoxW(MainWindow, text, caption, MB_YESNO) == IDYES;
 }

@@ -127,11 +127,7 @@ void ShowPages(int tab)
 BOOL OnFindInit(HWND dialog, HWND, LPARAM)
 {
     FindDialogWindow = dialog;
-    SHINITDLGINFO info = {};
-    info.dwMask = SHIDIM_FLAGS;
-    info.hDlg = dialog;
-    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-    SHInitDialog(&info);
+    InitFullScreenDialog(dialog);
 
     HWND tabs = GetDlgItem(dialog, IDC_FIND_TAB);
     TCITEMW tab = {};

@@ -12,6 +12,7 @@
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
 #include "shell/dialogs.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"
@@ -153,11 +154,7 @@ void CopyResult(const wchar_t *path, const wchar_t *name)
 // the user is told, as the tree's Delete does.
 void DeleteResult(HWND list, int row, const wchar_t *path, const wchar_t *name)
 {
-    wchar_t question[100], caption[100], text[100 + CellChars + 8];
-    LoadStringW(AppInstance, IDS_DELETE_QUESTION, question, ARRAYSIZE(question));
-    LoadStringW(AppInstance, IDS_WARNING, caption, ARRAYSIZE(caption));
-    StringCchPrintfW(text, ARRAYSIZE(text), L"%s '%s' ?", question, name);
-    if (MessageBoxW(MainWindow, text, caption, MB_YESNO) != IDYES)
+    if (!ConfirmDelete(name))
         return;
     BOOL folder = IsFolderPath(path) != 0;
     HCURSOR previous = SetCursor(WaitCursor());

@@ -6,6 +6,7 @@
 #include "properties/contentcounter.h"
 #include "resources/properties_ids.h"
 #include "shell/appstate.h"
+#include "shell/dialogs.h"
 #include "tree/captions.h"
 #include "tree/items.h"
 
@@ -144,11 +145,7 @@ void ShowAttributes(HWND dialog, const wchar_t *path, bool store)
 
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
-    SHINITDLGINFO init = {};
-    init.dwMask = SHIDIM_FLAGS;
-    init.hDlg = dialog;
-    init.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-    SHInitDialog(&init);
+    InitFullScreenDialog(dialog);
 
     wchar_t path[MAX_PATH] = L"";
     bool fromFind = PropertiesFromFind;

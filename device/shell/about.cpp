@@ -10,11 +10,7 @@ namespace {
 
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
-    SHINITDLGINFO info = {};
-    info.dwMask = SHIDIM_FLAGS;
-    info.hDlg = dialog;
-    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-    SHInitDialog(&info);
+    InitFullScreenDialog(dialog);
     return TRUE;
 }
 

@@ -25,3 +25,12 @@ void CentreOnParent(HWND dialog)
     ClientToScreen(owner, &origin);
     SetWindowPos(dialog, nullptr, origin.x, origin.y, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
 }
+
+void InitFullScreenDialog(HWND dialog)
+{
+    SHINITDLGINFO info = {};
+    info.dwMask = SHIDIM_FLAGS;
+    info.hDlg = dialog;
+    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
+    SHInitDialog(&info);
+}

@@ -11,3 +11,7 @@ INT_PTR RunResourceDialog(HWND owner, int id, DLGPROC procedure);
 // Moves a dialog to the middle of its parent's client area (a popup is placed in screen
 // coordinates, so the offset is moved by the client area's origin); never above or left of it.
 void CentreOnParent(HWND dialog);
+
+// Starts a dialog the handheld way: sized to the whole screen, with the OK button in its title
+// and the input panel down.
+void InitFullScreenDialog(HWND dialog);

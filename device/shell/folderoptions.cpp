@@ -27,11 +27,7 @@ int IsChecked(HWND dialog, int id)
 
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
-    SHINITDLGINFO info = {};
-    info.dwMask = SHIDIM_FLAGS;
-    info.hDlg = dialog;
-    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-    SHInitDialog(&info);
+    InitFullScreenDialog(dialog);
 
     SetCheck(dialog, Settings.ShowAllFiles == 1 ? IDC_SHOW_SYSTEM_FILES : IDC_HIDE_SYSTEM_FILES, 1);
     SetCheck(dialog, IDC_HIDE_ROM_FILES, Settings.HideRomFiles);

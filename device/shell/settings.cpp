@@ -4,6 +4,7 @@
 #include "shell/registry.h"
 #include "shell/appstate.h"
 #include "shell/menubar.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/refresh.h"
 #include "resources/resource.h"
@@ -23,14 +24,6 @@ void ReadSetting(HKEY key, const wchar_t *valueName, int missing, int &field)
         return;
     }
     field = wcscmp(text, L"1") == 0 ? 1 : 0;
-}
-
-HCURSOR WaitCursor()
-{
-    // The handheld finds the system cursor through the program's instance; the desktop only
-    // through none.
-    HCURSOR cursor = LoadCursorW(AppInstance, IDC_WAIT);
-    return cursor ? cursor : LoadCursorW(nullptr, IDC_WAIT);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "resources/find_ids.h"
 #include "shell/appstate.h"
+#include "shell/dialogs.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"
@@ -16,25 +17,9 @@ namespace {
 // The dialog's own image list, from WM_INITDIALOG to WM_DESTROY.
 HIMAGELIST g_images;
 
-// Both pictures of the item, when they can be read.
-void SetPictures(HWND tree, HTREEITEM item, int picture)
-{
-    TVITEMW data = {};
-    data.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-    data.hItem = item;
-    if (!TreeView_GetItem(tree, &data))
-        return;
-    data.iImage = data.iSelectedImage = picture;
-    TreeView_SetItem(tree, &data);
-}
-
 BOOL OnInitDialog(HWND dialog, HWND, LPARAM)
 {
-    SHINITDLGINFO info = {};
-    info.dwMask = SHIDIM_FLAGS;
-    info.hDlg = dialog;
-    info.dwFlags = SHIDIF_DONEBUTTON | SHIDIF_SIZEDLGFULLSCREEN | SHIDIF_SIPDOWN;
-    SHInitDialog(&info);
+    InitFullScreenDialog(dialog);
 
     HWND tree = GetDlgItem(dialog, IDC_BROWSE_TREE);
     if (!CreateTreeImageList(tree, &g_images)) {

@@ -6,6 +6,7 @@
 #include "fileops/dragdrop.h"
 #include "shell/appstate.h"
 #include "shell/settings.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/items.h"
 
@@ -24,13 +25,7 @@ void Debug(const wchar_t *text, const wchar_t *prefix = L"")
     OutputDebugStringW(line);
 }
 
-HCURSOR WaitCursor()
-{
-    // The handheld finds the system cursor through the program's instance; the desktop only
-    // through none.
-    HCURSOR wait = LoadCursorW(AppInstance, IDC_WAIT);
-    return wait ? wait : LoadCursorW(nullptr, IDC_WAIT);
-}
+} // namespace
 
 void SetPictures(HWND tree, HTREEITEM item, int picture)
 {
@@ -42,6 +37,8 @@ void SetPictures(HWND tree, HTREEITEM item, int picture)
     data.iImage = data.iSelectedImage = picture;
     TreeView_SetItem(tree, &data);
 }
+
+namespace {
 
 bool IsExpanded(HTREEITEM item)
 {

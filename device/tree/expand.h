@@ -27,6 +27,9 @@ int PopulateFolder(HWND tree, const wchar_t *pattern, HTREEITEM parent);
 // The same, inserting each item at `position` (TVI_SORT or TVI_LAST).
 int PopulateFolderAt(HWND tree, const wchar_t *pattern, HTREEITEM parent, HTREEITEM position);
 
+// Sets both pictures (normal and selected) of the item, when the item can be read.
+void SetPictures(HWND tree, HTREEITEM item, int picture);
+
 // Folders first, then files, each in lstrcmpW order of the inserted captions.
 int CompareItemRecords(const wchar_t *a, const wchar_t *b);
 // Orders the item's direct children with CompareItemRecords.

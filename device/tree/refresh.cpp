@@ -6,6 +6,7 @@
 
 #include "shell/appstate.h"
 #include "shell/settings.h"
+#include "shell/waitcursor.h"
 #include "tree/captions.h"
 #include "tree/expand.h"
 #include "tree/items.h"
@@ -16,12 +17,6 @@ const size_t MaxReopenedFolders = 50;
 
 // Captions of the open folders of one top-level folder, at most MaxReopenedFolders.
 typedef std::vector<std::wstring> ExpandedNames;
-
-HCURSOR WaitCursor()
-{
-    HCURSOR cursor = LoadCursorW(AppInstance, IDC_WAIT);
-    return cursor ? cursor : LoadCursorW(nullptr, IDC_WAIT);
-}
 
 bool ReadItem(HTREEITEM item, UINT mask, TVITEMW &tv, wchar_t *text)
 {
