@@ -8,7 +8,8 @@
 //   fileops_bench [DEVICE-FOLDER [copy|delete|paste]]   (default: all three on a new folder in
 //   %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_folders.h"
+
 #include "fileops/clipboard.h"
 #include "fileops/engine.h"
 #include "resources/resource.h"
@@ -30,22 +31,6 @@ const int CopyFolders = 20, CopyFilesPerFolder = 100;
 const int CopyFileBytes = 200 * 1024 * 1024 / (CopyFolders * CopyFilesPerFolder); // 2,000 files, 200 MB
 const int DeleteFolders = 100, DeleteFilesPerFolder = 100;                          // 10,000 files
 const int BigFolderFiles = 10000;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void Pump()
 {

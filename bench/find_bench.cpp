@@ -4,7 +4,8 @@
 //   find_bench [DEVICE-FOLDER [PERCENT]]   (default: a new folder in %TEMP%, removed afterwards;
 //                                          PERCENT scales the trees' top-level folders)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_folders.h"
+
 #include "find/finddialog.h"
 #include "find/results.h"
 #include "find/search.h"
@@ -22,22 +23,6 @@
 namespace {
 
 const int Runs = 5;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 void Pump()
 {

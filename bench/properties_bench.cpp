@@ -4,7 +4,8 @@
 // The dialog's figure runs from WM_INITDIALOG to the counter's last write into it; it is taken
 // with the texts written after every entry and with writes coalesced. Reports figures; passes or
 // fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_folders.h"
+
 #include "properties/contentcounter.h"
 #include "properties/properties.h"
 #include "resources/dialog_ids.h"
@@ -23,22 +24,6 @@ namespace {
 const int Runs = 5;
 const int Groups = 100, SubFolders = 9, FilesPerFolder = 110; // 1,000 folders, 99,000 files
 const int RomEvery = 40;                                      // one file in 40 lies in ROM
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Totals {
     DWORD files = 0, folders = 0, romFiles = 0;

@@ -4,7 +4,8 @@
 // an archive bit as the archive list grows.
 //   store_bench [DEVICE-FOLDER]   (default: a new folder in %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE
+#include "bench_folders.h"
+
 #include "ce_store.h"
 
 #include <strsafe.h>
@@ -18,22 +19,6 @@ namespace {
 
 const int Runs = 9;
 const int Files = 10000;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A folder of files made on the host directly (the store is what is measured, not the making).
 bool MakeFolder(const std::wstring &host, int n)
