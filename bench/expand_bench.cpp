@@ -165,21 +165,10 @@ void SetTrueIcon(int on)
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
-    CreateDirectoryW(device.c_str(), nullptr);
-    CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-bench-", &temporary);
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     for (int n : Sizes) {
         if (!MakeBenchFolder(n)) {
             fwprintf(stderr, L"cannot write the folder of %d files\n", n);

@@ -343,21 +343,10 @@ void RemoveDevice(const std::wstring &path)
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-fileops-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
-    ::CreateDirectoryW(device.c_str(), nullptr);
-    ::CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-fileops-bench-", &temporary);
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     std::wstring only = argc > 2 ? argv[2] : L"";
     if (only.empty() || only == L"copy")
         CopyBenchmark();

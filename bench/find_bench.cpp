@@ -84,25 +84,6 @@ int BareWalk(const std::wstring &folder, const wchar_t *suffix)
     return matched;
 }
 
-void RemoveHostTree(const std::wstring &path)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L".."))
-                continue;
-            std::wstring child = path + L"\\" + entry.cFileName;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveHostTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
 std::wstring Text(HWND window)
 {
     wchar_t text[100] = L"";
@@ -262,24 +243,13 @@ void CALLBACK RunBenchmarks(HWND, UINT, UINT_PTR id, DWORD)
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-find-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-find-bench-", &temporary);
     if (argc >= 3)
         g_figures.percent = std::max(1, std::min(100, _wtoi(argv[2])));
     setvbuf(stdout, nullptr, _IONBF, 0);
-    CreateDirectoryW(device.c_str(), nullptr);
-    CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     double made = Now();
     // 100 x 10 folders of 99 files: 100,100 entries, every 99th file a .txt (1,000 matches);
     // 20 x 10 folders of 99 files: 20,020 entries.

@@ -65,39 +65,12 @@ double StoreLoop(const std::wstring &deviceFolder, int *count)
     return Now() - start;
 }
 
-void RemoveTree(const std::wstring &path)
-{
-    WIN32_FIND_DATAW d;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &d);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!wcscmp(d.cFileName, L".") || !wcscmp(d.cFileName, L".."))
-                continue;
-            std::wstring child = path + L"\\" + d.cFileName;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(h, &d));
-        FindClose(h);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-store-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-store-bench-", &temporary);
     std::wstring image = device + L"\\store";
     CreateDirectoryW(device.c_str(), nullptr);
     CreateDirectoryW(image.c_str(), nullptr);
@@ -176,6 +149,6 @@ int wmain(int argc, wchar_t **argv)
 
     CeStoreSetDevice(nullptr);
     if (temporary)
-        RemoveTree(device);
+        RemoveHostTree(device);
     return 0;
 }
