@@ -4,7 +4,7 @@
 // items take.
 //   expand_bench [DEVICE-FOLDER]   (default: a new folder in %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#include "bench_folders.h"
+#include "bench_tree.h"
 
 #include "resources/resource.h"
 #include "shell/appstate.h"
@@ -23,37 +23,12 @@ namespace {
 const int Runs = 5;
 const int Sizes[3] = {1000, 2000, 10000};
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 PROCESS_MEMORY_COUNTERS Memory()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof(counters);
     GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof(counters));
     return counters;
-}
-
-HTREEITEM ChildNamed(HTREEITEM parent, const wchar_t *caption)
-{
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        if (TreeView_GetItem(TreeWindow, &item) && wcscmp(text, caption) == 0)
-            return child;
-    }
-    return nullptr;
 }
 
 std::vector<std::wstring> Captions(HTREEITEM parent)

@@ -8,7 +8,7 @@
 //   fileops_bench [DEVICE-FOLDER [copy|delete|paste]]   (default: all three on a new folder in
 //   %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#include "bench_folders.h"
+#include "bench_tree.h"
 
 #include "fileops/clipboard.h"
 #include "fileops/engine.h"
@@ -31,15 +31,6 @@ const int CopyFolders = 20, CopyFilesPerFolder = 100;
 const int CopyFileBytes = 200 * 1024 * 1024 / (CopyFolders * CopyFilesPerFolder); // 2,000 files, 200 MB
 const int DeleteFolders = 100, DeleteFilesPerFolder = 100;                          // 10,000 files
 const int BigFolderFiles = 10000;
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 std::wstring Join(const std::wstring &folder, const std::wstring &name)
 {
@@ -221,22 +212,6 @@ void DeleteBenchmark()
     wprintf(L"  bare DeleteFileW loop    %9.1f ms   DeletePath / bare = %.2f\n", b, e / b);
     if (!gone)
         wprintf(L"  WARNING: a tree was left\n");
-}
-
-HTREEITEM ChildNamed(HTREEITEM parent, const wchar_t *caption)
-{
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        if (TreeView_GetItem(TreeWindow, &item) && wcscmp(text, caption) == 0)
-            return child;
-    }
-    return nullptr;
 }
 
 void PasteBenchmark()

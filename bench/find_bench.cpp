@@ -4,7 +4,7 @@
 //   find_bench [DEVICE-FOLDER [PERCENT]]   (default: a new folder in %TEMP%, removed afterwards;
 //                                          PERCENT scales the trees' top-level folders)
 // Reports figures; passes or fails nothing.
-#include "bench_folders.h"
+#include "bench_tree.h"
 
 #include "find/finddialog.h"
 #include "find/results.h"
@@ -23,15 +23,6 @@
 namespace {
 
 const int Runs = 5;
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 // A tree of `top` folders, each with `sub` sub-folders of `files` files; every `txtEvery`-th
 // file is a .txt. Answers the number of entries (folders and files).
