@@ -68,8 +68,6 @@ std::wstring BenchFolder(int n)
     return L"\\Files " + std::to_wstring(n);
 }
 
-namespace {
-
 int CountEntries(const std::wstring &pattern, bool store)
 {
     WIN32_FIND_DATAW entry;
@@ -84,8 +82,6 @@ int CountEntries(const std::wstring &pattern, bool store)
     store ? CeFindClose(search) : FindClose(search);
     return count;
 }
-
-} // namespace
 
 bool MakeBenchFolder(int n)
 {

@@ -29,6 +29,10 @@ bool MakeBenchFolder(int n);
 // Removes "\Files n" and its files.
 void RemoveBenchFolder(int n);
 
+// The entries one FindFirstFileW/FindNextFileW loop finds for `pattern`: a host pattern through
+// the host's own functions, or a device pattern through the object store's.
+int CountEntries(const std::wstring &pattern, bool store);
+
 // One FindFirstFileW/FindNextFileW loop over the folder's host path (the raw floor) and one
 // through the object store; each answers milliseconds.
 double RawEnumeration(int n);

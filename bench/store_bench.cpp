@@ -38,30 +38,14 @@ bool MakeFolder(const std::wstring &host, int n)
 double RawLoop(const std::wstring &hostFolder, int *count)
 {
     double start = Now();
-    WIN32_FIND_DATAW d;
-    HANDLE h = FindFirstFileW((hostFolder + L"\\*").c_str(), &d);
-    *count = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            ++*count;
-        while (FindNextFileW(h, &d));
-        FindClose(h);
-    }
+    *count = CountEntries(hostFolder + L"\\*", false);
     return Now() - start;
 }
 
 double StoreLoop(const std::wstring &deviceFolder, int *count)
 {
     double start = Now();
-    WIN32_FIND_DATAW d;
-    HANDLE h = CeFindFirstFileW((deviceFolder + L"\\*").c_str(), &d);
-    *count = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            ++*count;
-        while (CeFindNextFileW(h, &d));
-        CeFindClose(h);
-    }
+    *count = CountEntries(deviceFolder + L"\\*", true);
     return Now() - start;
 }
 
