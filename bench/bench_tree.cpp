@@ -1,4 +1,4 @@
-// What the in-process benchmarks share: the message pump and the tree's items by caption.
+// What the in-process benchmarks share: the message pump and the tree's captions.
 #include "bench_tree.h"
 
 #include "shell/appstate.h"
@@ -12,17 +12,23 @@ void Pump()
     }
 }
 
+std::wstring Caption(HTREEITEM item)
+{
+    wchar_t text[260] = L"";
+    TVITEMW get = {};
+    get.mask = TVIF_TEXT;
+    get.hItem = item;
+    get.pszText = text;
+    get.cchTextMax = ARRAYSIZE(text);
+    TreeView_GetItem(TreeWindow, &get);
+    return text;
+}
+
 HTREEITEM ChildNamed(HTREEITEM parent, const wchar_t *caption)
 {
     for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
          child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        if (TreeView_GetItem(TreeWindow, &item) && wcscmp(text, caption) == 0)
+        if (Caption(child) == caption)
             return child;
     }
     return nullptr;

@@ -35,16 +35,8 @@ std::vector<std::wstring> Captions(HTREEITEM parent)
 {
     std::vector<std::wstring> captions;
     for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        TreeView_GetItem(TreeWindow, &item);
-        captions.push_back(text);
-    }
+         child = TreeView_GetNextSibling(TreeWindow, child))
+        captions.push_back(Caption(child));
     return captions;
 }
 
