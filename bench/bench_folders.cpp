@@ -1,7 +1,49 @@
-// What the benchmarks share: the clock, medians, the folders of n files and the two loops.
+// What the benchmarks share: the device folder, the clock, medians, the folders of n files and
+// the two loops.
 #include "bench_folders.h"
 
 #include <algorithm>
+#include <cstdio>
+
+std::wstring BenchDevice(int argc, wchar_t **argv, const wchar_t *prefix, bool *temporary)
+{
+    *temporary = argc < 2;
+    if (!*temporary)
+        return argv[1];
+    wchar_t temp[MAX_PATH];
+    GetTempPathW(MAX_PATH, temp);
+    return std::wstring(temp) + prefix + std::to_wstring(GetCurrentProcessId());
+}
+
+bool OpenBenchDevice(const std::wstring &device)
+{
+    CreateDirectoryW(device.c_str(), nullptr);
+    CreateDirectoryW((device + L"\\store").c_str(), nullptr);
+    if (CeStoreSetDevice(device.c_str()))
+        return true;
+    fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    return false;
+}
+
+void RemoveHostTree(const std::wstring &path)
+{
+    WIN32_FIND_DATAW entry;
+    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L".."))
+                continue;
+            std::wstring child = path + L"\\" + entry.cFileName;
+            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL); // a read-only file too
+            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+                RemoveHostTree(child);
+            else
+                DeleteFileW(child.c_str());
+        } while (FindNextFileW(search, &entry));
+        FindClose(search);
+    }
+    RemoveDirectoryW(path.c_str());
+}
 
 double Now()
 {
@@ -26,8 +68,6 @@ std::wstring BenchFolder(int n)
     return L"\\Files " + std::to_wstring(n);
 }
 
-namespace {
-
 int CountEntries(const std::wstring &pattern, bool store)
 {
     WIN32_FIND_DATAW entry;
@@ -42,8 +82,6 @@ int CountEntries(const std::wstring &pattern, bool store)
     store ? CeFindClose(search) : FindClose(search);
     return count;
 }
-
-} // namespace
 
 bool MakeBenchFolder(int n)
 {

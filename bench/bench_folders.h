@@ -1,5 +1,6 @@
-// What the benchmarks share: the clock, medians, the folders of n files, and the two loops every
-// tree figure is set against (the host's own enumeration and the object store's).
+// What the benchmarks share: the device folder they run on, the clock, medians, the folders of n
+// files, and the two loops every tree figure is set against (the host's own enumeration and the
+// object store's).
 #pragma once
 
 #define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
@@ -7,6 +8,15 @@
 
 #include <string>
 #include <vector>
+
+// The device folder named first on the command line, or else a new one in %TEMP% named `prefix`
+// and the process id; *temporary says which (a temporary one is the caller's to remove).
+std::wstring BenchDevice(int argc, wchar_t **argv, const wchar_t *prefix, bool *temporary);
+// Makes the device folder and its store folder and opens the store on them; says on stderr when
+// it cannot.
+bool OpenBenchDevice(const std::wstring &device);
+// Removes a host folder and everything below it.
+void RemoveHostTree(const std::wstring &path);
 
 double Now(); // milliseconds
 double Median(std::vector<double> values);
@@ -18,6 +28,10 @@ std::wstring BenchFolder(int n);
 bool MakeBenchFolder(int n);
 // Removes "\Files n" and its files.
 void RemoveBenchFolder(int n);
+
+// The entries one FindFirstFileW/FindNextFileW loop finds for `pattern`: a host pattern through
+// the host's own functions, or a device pattern through the object store's.
+int CountEntries(const std::wstring &pattern, bool store);
 
 // One FindFirstFileW/FindNextFileW loop over the folder's host path (the raw floor) and one
 // through the object store; each answers milliseconds.

@@ -4,7 +4,7 @@
 // items take.
 //   expand_bench [DEVICE-FOLDER]   (default: a new folder in %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#include "bench_folders.h"
+#include "bench_tree.h"
 
 #include "resources/resource.h"
 #include "shell/appstate.h"
@@ -23,15 +23,6 @@ namespace {
 const int Runs = 5;
 const int Sizes[3] = {1000, 2000, 10000};
 
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
-
 PROCESS_MEMORY_COUNTERS Memory()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -40,36 +31,12 @@ PROCESS_MEMORY_COUNTERS Memory()
     return counters;
 }
 
-HTREEITEM ChildNamed(HTREEITEM parent, const wchar_t *caption)
-{
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        if (TreeView_GetItem(TreeWindow, &item) && wcscmp(text, caption) == 0)
-            return child;
-    }
-    return nullptr;
-}
-
 std::vector<std::wstring> Captions(HTREEITEM parent)
 {
     std::vector<std::wstring> captions;
     for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        TreeView_GetItem(TreeWindow, &item);
-        captions.push_back(text);
-    }
+         child = TreeView_GetNextSibling(TreeWindow, child))
+        captions.push_back(Caption(child));
     return captions;
 }
 
@@ -165,21 +132,10 @@ void SetTrueIcon(int on)
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
-    CreateDirectoryW(device.c_str(), nullptr);
-    CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-bench-", &temporary);
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     for (int n : Sizes) {
         if (!MakeBenchFolder(n)) {
             fwprintf(stderr, L"cannot write the folder of %d files\n", n);

@@ -8,7 +8,8 @@
 //   fileops_bench [DEVICE-FOLDER [copy|delete|paste]]   (default: all three on a new folder in
 //   %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_tree.h"
+
 #include "fileops/clipboard.h"
 #include "fileops/engine.h"
 #include "resources/resource.h"
@@ -30,31 +31,6 @@ const int CopyFolders = 20, CopyFilesPerFolder = 100;
 const int CopyFileBytes = 200 * 1024 * 1024 / (CopyFolders * CopyFilesPerFolder); // 2,000 files, 200 MB
 const int DeleteFolders = 100, DeleteFilesPerFolder = 100;                          // 10,000 files
 const int BigFolderFiles = 10000;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 std::wstring Join(const std::wstring &folder, const std::wstring &name)
 {
@@ -238,22 +214,6 @@ void DeleteBenchmark()
         wprintf(L"  WARNING: a tree was left\n");
 }
 
-HTREEITEM ChildNamed(HTREEITEM parent, const wchar_t *caption)
-{
-    for (HTREEITEM child = TreeView_GetChild(TreeWindow, parent); child;
-         child = TreeView_GetNextSibling(TreeWindow, child)) {
-        wchar_t text[260];
-        TVITEMW item = {};
-        item.mask = TVIF_TEXT;
-        item.hItem = child;
-        item.pszText = text;
-        item.cchTextMax = ARRAYSIZE(text);
-        if (TreeView_GetItem(TreeWindow, &item) && wcscmp(text, caption) == 0)
-            return child;
-    }
-    return nullptr;
-}
-
 void PasteBenchmark()
 {
     std::vector<char> content(1536, 'p');
@@ -358,21 +318,10 @@ void RemoveDevice(const std::wstring &path)
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-fileops-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
-    ::CreateDirectoryW(device.c_str(), nullptr);
-    ::CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-fileops-bench-", &temporary);
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     std::wstring only = argc > 2 ? argv[2] : L"";
     if (only.empty() || only == L"copy")
         CopyBenchmark();

@@ -4,7 +4,8 @@
 //   find_bench [DEVICE-FOLDER [PERCENT]]   (default: a new folder in %TEMP%, removed afterwards;
 //                                          PERCENT scales the trees' top-level folders)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_tree.h"
+
 #include "find/finddialog.h"
 #include "find/results.h"
 #include "find/search.h"
@@ -22,31 +23,6 @@
 namespace {
 
 const int Runs = 5;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-void Pump()
-{
-    MSG message;
-    while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageW(&message);
-    }
-}
 
 // A tree of `top` folders, each with `sub` sub-folders of `files` files; every `txtEvery`-th
 // file is a .txt. Answers the number of entries (folders and files).
@@ -97,25 +73,6 @@ int BareWalk(const std::wstring &folder, const wchar_t *suffix)
     } while (CeFindNextFileW(search, &entry));
     CeFindClose(search);
     return matched;
-}
-
-void RemoveHostTree(const std::wstring &path)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L".."))
-                continue;
-            std::wstring child = path + L"\\" + entry.cFileName;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveHostTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path.c_str());
 }
 
 std::wstring Text(HWND window)
@@ -277,24 +234,13 @@ void CALLBACK RunBenchmarks(HWND, UINT, UINT_PTR id, DWORD)
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-find-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-find-bench-", &temporary);
     if (argc >= 3)
         g_figures.percent = std::max(1, std::min(100, _wtoi(argv[2])));
     setvbuf(stdout, nullptr, _IONBF, 0);
-    CreateDirectoryW(device.c_str(), nullptr);
-    CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     double made = Now();
     // 100 x 10 folders of 99 files: 100,100 entries, every 99th file a .txt (1,000 matches);
     // 20 x 10 folders of 99 files: 20,020 entries.

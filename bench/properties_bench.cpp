@@ -4,7 +4,8 @@
 // The dialog's figure runs from WM_INITDIALOG to the counter's last write into it; it is taken
 // with the texts written after every entry and with writes coalesced. Reports figures; passes or
 // fails nothing.
-#define CE_HOST_SIDE // device paths go through the Ce* functions by name, host paths directly
+#include "bench_folders.h"
+
 #include "properties/contentcounter.h"
 #include "properties/properties.h"
 #include "resources/dialog_ids.h"
@@ -23,22 +24,6 @@ namespace {
 const int Runs = 5;
 const int Groups = 100, SubFolders = 9, FilesPerFolder = 110; // 1,000 folders, 99,000 files
 const int RomEvery = 40;                                      // one file in 40 lies in ROM
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct Totals {
     DWORD files = 0, folders = 0, romFiles = 0;
@@ -181,44 +166,14 @@ bool SameAsWalk(const Totals &totals)
     return !wcscmp(size, FinalTexts[0]) && !wcscmp(counts, FinalTexts[1]) && !wcscmp(rom, FinalTexts[2]);
 }
 
-void RemoveTree(const std::wstring &path)
-{
-    WIN32_FIND_DATAW entry;
-    HANDLE search = FindFirstFileW((path + L"\\*").c_str(), &entry);
-    if (search != INVALID_HANDLE_VALUE) {
-        do {
-            if (!wcscmp(entry.cFileName, L".") || !wcscmp(entry.cFileName, L".."))
-                continue;
-            std::wstring child = path + L"\\" + entry.cFileName;
-            if (entry.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(search, &entry));
-        FindClose(search);
-    }
-    RemoveDirectoryW(path.c_str());
-}
-
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
-    CreateDirectoryW(device.c_str(), nullptr);
-    CreateDirectoryW((device + L"\\store").c_str(), nullptr);
-    if (!CeStoreSetDevice(device.c_str())) {
-        fwprintf(stderr, L"cannot use the device %ls\n", device.c_str());
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-bench-", &temporary);
+    if (!OpenBenchDevice(device))
         return 1;
-    }
     AppInstance = GetModuleHandleW(nullptr);
     INITCOMMONCONTROLSEX controls = {sizeof(controls), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
@@ -256,6 +211,6 @@ int wmain(int argc, wchar_t **argv)
     }
     wprintf(L"\nFinal texts: %ls | %ls | %ls\n", FinalTexts[0], FinalTexts[1], FinalTexts[2]);
     if (temporary)
-        RemoveTree(device);
+        RemoveHostTree(device);
     return 0;
 }

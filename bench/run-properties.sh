@@ -4,15 +4,6 @@
 # the dialog's texts written after every entry and coalesced.
 #   bench/run-properties.sh
 set -euo pipefail
-. "$(dirname "$0")/../tools/common.sh"
+. "$(dirname "$0")/bench.sh"
 
-ensure_packages
-build_all
-prefix=${TARNWICK_BENCH_PREFIX:-${XDG_DATA_HOME:-$HOME/.local/share}/tarnwick/bench-prefix}
-prepare_prefix "$prefix"
-export WINEPREFIX=$prefix
-if [ -z "${DISPLAY:-}" ]; then
-  start_xvfb 240x320x24
-  trap 'kill $XVFB_PID 2>/dev/null || true' EXIT
-fi
-wine "$TARNWICK_BUILD/bin/properties_bench.exe" </dev/null
+run_bench properties_bench

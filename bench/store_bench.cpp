@@ -4,7 +4,8 @@
 // an archive bit as the archive list grows.
 //   store_bench [DEVICE-FOLDER]   (default: a new folder in %TEMP%, removed afterwards)
 // Reports figures; passes or fails nothing.
-#define CE_HOST_SIDE
+#include "bench_folders.h"
+
 #include "ce_store.h"
 
 #include <strsafe.h>
@@ -18,22 +19,6 @@ namespace {
 
 const int Runs = 9;
 const int Files = 10000;
-
-double Now()
-{
-    static LARGE_INTEGER frequency;
-    if (!frequency.QuadPart)
-        QueryPerformanceFrequency(&frequency);
-    LARGE_INTEGER counter;
-    QueryPerformanceCounter(&counter);
-    return counter.QuadPart * 1000.0 / frequency.QuadPart;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A folder of files made on the host directly (the store is what is measured, not the making).
 bool MakeFolder(const std::wstring &host, int n)
@@ -53,66 +38,23 @@ bool MakeFolder(const std::wstring &host, int n)
 double RawLoop(const std::wstring &hostFolder, int *count)
 {
     double start = Now();
-    WIN32_FIND_DATAW d;
-    HANDLE h = FindFirstFileW((hostFolder + L"\\*").c_str(), &d);
-    *count = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            ++*count;
-        while (FindNextFileW(h, &d));
-        FindClose(h);
-    }
+    *count = CountEntries(hostFolder + L"\\*", false);
     return Now() - start;
 }
 
 double StoreLoop(const std::wstring &deviceFolder, int *count)
 {
     double start = Now();
-    WIN32_FIND_DATAW d;
-    HANDLE h = CeFindFirstFileW((deviceFolder + L"\\*").c_str(), &d);
-    *count = 0;
-    if (h != INVALID_HANDLE_VALUE) {
-        do
-            ++*count;
-        while (CeFindNextFileW(h, &d));
-        CeFindClose(h);
-    }
+    *count = CountEntries(deviceFolder + L"\\*", true);
     return Now() - start;
-}
-
-void RemoveTree(const std::wstring &path)
-{
-    WIN32_FIND_DATAW d;
-    HANDLE h = FindFirstFileW((path + L"\\*").c_str(), &d);
-    if (h != INVALID_HANDLE_VALUE) {
-        do {
-            if (!wcscmp(d.cFileName, L".") || !wcscmp(d.cFileName, L".."))
-                continue;
-            std::wstring child = path + L"\\" + d.cFileName;
-            SetFileAttributesW(child.c_str(), FILE_ATTRIBUTE_NORMAL);
-            if (d.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                RemoveTree(child);
-            else
-                DeleteFileW(child.c_str());
-        } while (FindNextFileW(h, &d));
-        FindClose(h);
-    }
-    RemoveDirectoryW(path.c_str());
 }
 
 } // namespace
 
 int wmain(int argc, wchar_t **argv)
 {
-    std::wstring device;
-    bool temporary = argc < 2;
-    if (temporary) {
-        wchar_t temp[MAX_PATH];
-        GetTempPathW(MAX_PATH, temp);
-        device = std::wstring(temp) + L"tarnwick-store-bench-" + std::to_wstring(GetCurrentProcessId());
-    } else {
-        device = argv[1];
-    }
+    bool temporary;
+    std::wstring device = BenchDevice(argc, argv, L"tarnwick-store-bench-", &temporary);
     std::wstring image = device + L"\\store";
     CreateDirectoryW(device.c_str(), nullptr);
     CreateDirectoryW(image.c_str(), nullptr);
@@ -191,6 +133,6 @@ int wmain(int argc, wchar_t **argv)
 
     CeStoreSetDevice(nullptr);
     if (temporary)
-        RemoveTree(device);
+        RemoveHostTree(device);
     return 0;
 }
