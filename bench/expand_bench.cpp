@@ -63,9 +63,12 @@ double UserExpand(HTREEITEM item, double *settled = nullptr)
     return UserKey(item, VK_ADD, settled);
 }
 
+// A collapse is drawn once the program has reached its queue again (its children go then too).
 double UserCollapse(HTREEITEM item)
 {
-    return UserKey(item, VK_SUBTRACT);
+    double settled = 0;
+    UserKey(item, VK_SUBTRACT, &settled);
+    return settled;
 }
 
 // The same fill with each item inserted at its sorted position.

@@ -229,6 +229,9 @@ LRESULT CALLBACK MainWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM
     case WM_DISCARD_COLLAPSED:
         DiscardCollapsedChildren();
         return 0;
+    case WM_RELEASE_TREE_DRAWING:
+        ReleaseTreeDrawing();
+        return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }

@@ -48,6 +48,8 @@ int CreateMainTree()
         TreeWindow = nullptr;
         return -1;
     }
+    if (HFONT font = TreeFont())
+        SetWindowFont(TreeWindow, font, FALSE);
     if (!CreateTreeImageList(TreeWindow, &TreeImageList)) {
         DestroyWindow(TreeWindow);
         TreeWindow = nullptr;

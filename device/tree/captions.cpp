@@ -263,6 +263,28 @@ int CreateTreeImageList(HWND tree, HIMAGELIST *list)
     return 1;
 }
 
+HFONT TreeFont()
+{
+    // The control selects its font once per child on every expansion; one whose smoothing is
+    // left to the default is several times dearer to select (the system is asked for its
+    // smoothing each time). Naming the same smoothing draws the same text.
+    static HFONT font;
+    if (font)
+        return font;
+    LOGFONTW face = {};
+    if (!SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof(face), &face, 0))
+        return nullptr;
+    BOOL smoothing = FALSE;
+    UINT type = 0;
+    if (SystemParametersInfoW(SPI_GETFONTSMOOTHING, 0, &smoothing, 0) && smoothing)
+        SystemParametersInfoW(SPI_GETFONTSMOOTHINGTYPE, 0, &type, 0);
+    face.lfQuality = !smoothing                           ? NONANTIALIASED_QUALITY
+                     : type == FE_FONTSMOOTHINGCLEARTYPE ? CLEARTYPE_QUALITY
+                                                          : ANTIALIASED_QUALITY;
+    font = CreateFontIndirectW(&face);
+    return font;
+}
+
 void LoadTypeIcons()
 {
     if (BaseImageCount != 6)

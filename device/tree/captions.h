@@ -52,6 +52,9 @@ bool UsesMainImageList(HWND tree);
 bool IsFolderItem(HTREEITEM item);
 // Makes the tree's image list from bitmap 105 and attaches it; 1 and the list, or 0.
 int CreateTreeImageList(HWND tree, HIMAGELIST *list);
+// The font of the main tree: the control's own (the icon title font) with the system's font
+// smoothing named in it; made once, kept for the process. None when it cannot be made.
+HFONT TreeFont();
 // Appends the twelve per-type icons to the main tree's image list (once), remembering where
 // each went; a type the shell has no icon for is left without one.
 void LoadTypeIcons();

@@ -16,6 +16,8 @@ namespace {
 
 // The folder whose children wait to be removed after the control's collapse (or none).
 HTREEITEM CollapsedFolder;
+// The main tree is kept from drawing while the control lays out an expansion.
+bool DrawingHeld;
 
 // One debug line: the text and "\r\n" in one call (each call is costly on some systems).
 void Debug(const wchar_t *text, const wchar_t *prefix = L"")
@@ -106,6 +108,21 @@ bool HasSystemExtension(const wchar_t *name)
     return false;
 }
 
+// The control lays an expansion or a collapse out in steps, and redraws its scroll bars at
+// several of them; with a visual style each of those draws costs milliseconds, whatever the
+// folder's size. The window's own redraw switch (the control's answer to WM_SETREDRAW leaves its
+// frame drawing) holds all drawing until the control is done: an expansion reports that, a
+// collapse does not, and the posted release reaches the tree after either. It is drawn once then.
+void HoldDrawing(HWND tree)
+{
+    if (DrawingHeld || tree != TreeWindow || !IsWindowVisible(tree))
+        return;
+    DefWindowProcW(tree, WM_SETREDRAW, FALSE, 0);
+    DrawingHeld = true;
+    if (!PostMessageW(GetParent(tree), WM_RELEASE_TREE_DRAWING, 0, 0))
+        ReleaseTreeDrawing();
+}
+
 // Fills an expanding folder item from one enumeration of its folder.
 void FillFolderItem(HWND tree, HTREEITEM item)
 {
@@ -128,7 +145,10 @@ LRESULT TreeItemExpanding(NMTREEVIEWW *notification)
     HWND tree = notification->hdr.hwndFrom;
     HTREEITEM item = notification->itemNew.hItem;
     bool root = item == TreeView_GetRoot(tree);
+    // From the first change on: a new picture already has the control redraw its scroll bars.
+    HoldDrawing(tree);
     if (notification->action == TVE_COLLAPSE) {
+        // The control lays the collapse out after its report; the posted release follows that.
         Debug(L"Item collapsing.");
         Debug(L"");
         SetPictures(tree, item, root ? DevicePicture : ClosedFolderPicture);
@@ -138,14 +158,31 @@ LRESULT TreeItemExpanding(NMTREEVIEWW *notification)
         SetPictures(tree, item, root ? DevicePicture : OpenFolderPicture);
         FillFolderItem(tree, item);
     }
+    // An expansion is reported once laid out, but only when there are children to show.
+    if (notification->action != TVE_COLLAPSE && !TreeView_GetChild(tree, item))
+        ReleaseTreeDrawing();
     SetCursor(previous);
     return 0;
 }
 
+void ReleaseTreeDrawing()
+{
+    if (!DrawingHeld)
+        return;
+    DrawingHeld = false;
+    if (!TreeWindow)
+        return;
+    DefWindowProcW(TreeWindow, WM_SETREDRAW, TRUE, 0);
+    RedrawWindow(TreeWindow, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_FRAME);
+}
+
 LRESULT TreeItemCollapsed(NMTREEVIEWW *notification)
 {
-    if (notification->action != TVE_COLLAPSE)
+    if (notification->action != TVE_COLLAPSE) {
+        if (notification->hdr.hwndFrom == TreeWindow)
+            ReleaseTreeDrawing(); // the expansion is laid out
         return 0;
+    }
     Debug(L"Item collapsed.");
     Debug(L"");
     HWND tree = notification->hdr.hwndFrom;

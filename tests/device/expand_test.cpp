@@ -264,6 +264,78 @@ TEST_F(Expansion, ATapOnTheButtonClosesTheFolderWithAFileSelectedAndOpensItFromT
     EXPECT_EQ(ItemRecordCount, TreeCount());
 }
 
+// The tree window as it stands on the screen, frame and scroll bars included.
+std::vector<DWORD> TreeOnScreen()
+{
+    RECT frame = {};
+    GetWindowRect(TreeWindow, &frame);
+    int width = frame.right - frame.left, height = frame.bottom - frame.top;
+    BITMAPINFO info = {};
+    info.bmiHeader.biSize = sizeof(info.bmiHeader);
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = -height;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    void *bits = nullptr;
+    HDC window = GetWindowDC(TreeWindow);
+    HDC memory = CreateCompatibleDC(window);
+    HBITMAP bitmap = CreateDIBSection(window, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    std::vector<DWORD> pixels;
+    if (bitmap) {
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        BitBlt(memory, 0, 0, width, height, window, 0, 0, SRCCOPY);
+        GdiFlush();
+        pixels.assign((DWORD *)bits, (DWORD *)bits + width * height);
+        SelectObject(memory, old);
+        DeleteObject(bitmap);
+    }
+    DeleteDC(memory);
+    ReleaseDC(TreeWindow, window);
+    return pixels;
+}
+
+TEST_F(Expansion, AfterEachOpeningAndClosingTheTreeShowsWhatAWholeRedrawShows)
+{
+    // Enough rows, and names long enough, for both scroll bars to come and go.
+    for (int i = 0; i < 40; ++i)
+        AddFile(dev, L"\\Long\\a name too long for one line " + std::to_wstring(i) +
+                         L".txt", "x");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    HTREEITEM root = TreeView_GetRoot(TreeWindow);
+    struct Step {
+        const char *what;
+        const wchar_t *folder;
+        bool open, tap;
+    } steps[] = {
+        {"open by key", L"Long", true, false},   {"close by key", L"Long", false, false},
+        {"open by a tap", L"Long", true, true},  {"close by a tap", L"Long", false, true},
+        {"an empty folder", L"Empty", true, false}, {"open Order", L"Order", true, false},
+        {"close the root", nullptr, false, false}, {"open the root", nullptr, true, false},
+    };
+    for (const Step &step : steps) {
+        HTREEITEM item = step.folder ? ChildNamed(root, step.folder) : root;
+        ASSERT_NE(item, nullptr) << step.what;
+        if (step.tap) {
+            TapButton(item);
+        } else {
+            TreeView_SelectItem(TreeWindow, item);
+            SendMessageW(TreeWindow, WM_KEYDOWN, step.open ? VK_ADD : VK_SUBTRACT, 0);
+            if (step.open)
+                EXPECT_TRUE(IsWindowVisible(TreeWindow)) << step.what << ": drawn once laid out";
+            PumpMessages();
+        }
+        EXPECT_EQ(ViewOf(item).expanded, step.open && TreeView_GetChild(TreeWindow, item))
+            << step.what;
+        ASSERT_TRUE(IsWindowVisible(TreeWindow)) << step.what;
+        UpdateWindow(TreeWindow);
+        std::vector<DWORD> shown = TreeOnScreen();
+        RedrawWindow(TreeWindow, nullptr, nullptr,
+                     RDW_INVALIDATE | RDW_ERASE | RDW_FRAME | RDW_UPDATENOW);
+        ASSERT_FALSE(shown.empty());
+        EXPECT_TRUE(shown == TreeOnScreen()) << step.what;
+    }
+}
+
 TEST_F(Expansion, AnEntryTooDeepForTheTreeIsLeftOutWithoutHidingItsSiblings)
 {
     std::wstring deep = L"\\" + std::wstring(200, L'd');

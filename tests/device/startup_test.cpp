@@ -102,6 +102,17 @@ TEST_F(Startup, TheRootIsTheDeviceExpandedOverTheTopLevel)
     EXPECT_EQ(ChildCaptions(root), (Texts{L"My Documents", L"Windows", L"top.txt (1 bytes)"}));
     EXPECT_EQ(ImageList_GetImageCount(TreeImageList), 6);
     EXPECT_EQ(TreeView_GetImageList(TreeWindow, TVSIL_NORMAL), TreeImageList);
+
+    // The control's own face, size and weight, with the smoothing named.
+    LOGFONTW system = {}, tree = {};
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETICONTITLELOGFONT, sizeof(system), &system, 0));
+    HFONT font = GetWindowFont(TreeWindow);
+    ASSERT_NE(font, nullptr);
+    ASSERT_EQ(GetObjectW(font, sizeof(tree), &tree), (int)sizeof(tree));
+    EXPECT_STREQ(tree.lfFaceName, system.lfFaceName);
+    EXPECT_EQ(tree.lfHeight, system.lfHeight);
+    EXPECT_EQ(tree.lfWeight, system.lfWeight);
+    EXPECT_NE(tree.lfQuality, DEFAULT_QUALITY);
 }
 
 TEST_F(Startup, MenusAsTheTemplateListsThemWithPasteDisabled)
