@@ -170,6 +170,9 @@ void OnTimer(HWND, UINT id)
     case IDT_CONTEXT_MENU:
         ContextMenuTimer();
         break;
+    case IDT_FILE_ICONS:
+        FillShownFileIcons();
+        break;
     }
 }
 

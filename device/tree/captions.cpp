@@ -20,7 +20,7 @@ namespace {
 // Items the tree asked for since the last fill; handles are only compared (a removed item's
 // handle may return for a new item, so each is checked again before it gets an icon).
 std::unordered_set<HTREEITEM> IconsAsked;
-bool IconFillPosted;
+bool IconFillPosted; // a fill is on its way: a posted message or the timer
 HTREEITEM LastAskedItem; // the item of the latest picture callback
 // Items in the tree that were given a per-file icon: a discard reads the pictures of these only
 // (reading one still waiting makes the tree ask for it).
@@ -445,6 +445,14 @@ LRESULT TreePictureWanted(NMTVDISPINFOW *info)
 
 void FillShownFileIcons()
 {
+    // Posted messages are taken before taps and keys; while one waits, the fill goes on from a
+    // timer, whose message comes after them (and after the paint they cause).
+    KillTimer(MainWindow, IDT_FILE_ICONS);
+    if (HIWORD(GetQueueStatus(QS_INPUT)) &&
+        SetTimer(MainWindow, IDT_FILE_ICONS, USER_TIMER_MINIMUM, nullptr)) {
+        IconFillPosted = true;
+        return;
+    }
     UINT rows = TreeView_GetVisibleCount(TreeWindow) + 1; // a partly shown last row counts
     for (HTREEITEM item = TreeView_GetFirstVisible(TreeWindow); item && rows && Settings.TrueIcon;
          item = TreeView_GetNextVisible(TreeWindow, item), --rows) {
@@ -455,7 +463,7 @@ void FillShownFileIcons()
         if (!wanted)
             continue;
         GiveFileIcon(item);
-        // One icon per message: taps and keys are answered between two icons.
+        // One icon per message: a tap or a key waits for one icon at most.
         IconFillPosted = PostMessageW(MainWindow, WM_FILL_FILE_ICONS, 0, 0) != 0;
         if (IconFillPosted)
             return;

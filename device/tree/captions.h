@@ -19,6 +19,8 @@ const int FreeIconSlotCount = 500;
 
 // Posted to the main window after the tree asked for per-file pictures: FillShownFileIcons.
 const UINT WM_FILL_FILE_ICONS = WM_USER + 101;
+// The main window's timer that goes on with FillShownFileIcons once input has been answered.
+const UINT_PTR IDT_FILE_ICONS = 2005;
 
 // Fixed pictures at the front of the main tree's image list (6, or 18 with the type icons).
 extern int BaseImageCount;
@@ -75,5 +77,5 @@ void ForgetItemPicture(HTREEITEM item);
 // document picture; the rows asked for get their icons from FillShownFileIcons.
 LRESULT TreePictureWanted(NMTVDISPINFOW *info);
 // Gives the next shown row that waits for its icon that icon, and posts itself again while more
-// shown rows wait.
+// shown rows wait; while a tap or a key waits, it goes on from IDT_FILE_ICONS instead.
 void FillShownFileIcons();

@@ -474,6 +474,57 @@ TEST_F(Expansion, TrueIconFetchesIconsForShownRowsOnlyAndGivesTheirSlotsBack)
     EXPECT_EQ(ItemRecordCount, TreeCount());
 }
 
+TEST_F(Expansion, AKeyPressedWhileIconsComeWaitsForOneIconAtMost)
+{
+    for (int i = 0; i < 30; ++i)
+        AddFile(dev, L"\\Many\\p" + std::to_wstring(10 + i) + L".exe", "MZ");
+    StoreOption(L"FileSize", 0);
+    StoreOption(L"TrueIcon", 1);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    SetForegroundWindow(MainWindow);
+    SetFocus(TreeWindow);
+    PumpMessages();
+    HTREEITEM many = ChildNamed(nullptr, L"Many");
+    ASSERT_NE(many, nullptr);
+    TreeView_SelectItem(TreeWindow, many);
+    SendMessageW(TreeWindow, WM_KEYDOWN, VK_ADD, 0);
+    UpdateWindow(TreeWindow); // the shown rows ask for their icons
+    int before = PerFilePictures();
+
+    // A key comes in while the icons are on their way (a harmless one: Shift).
+    INPUT keys[2] = {};
+    keys[0].type = keys[1].type = INPUT_KEYBOARD;
+    keys[0].ki.wVk = keys[1].ki.wVk = VK_SHIFT;
+    keys[1].ki.dwFlags = KEYEVENTF_KEYUP;
+    ASSERT_EQ(SendInput(2, keys, sizeof(INPUT)), 2u);
+    // Waits for the key without taking any message.
+    for (DWORD waited = GetTickCount();
+         !HIWORD(GetQueueStatus(QS_KEY)) && GetTickCount() - waited < 2000;)
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_KEY);
+    ASSERT_NE(HIWORD(GetQueueStatus(QS_KEY)), 0) << "the key reaches the program's queue";
+
+    int whenTheKeyCame = -1;
+    DWORD start = GetTickCount();
+    while (whenTheKeyCame < 0 && GetTickCount() - start < 5000) {
+        MSG message;
+        if (!PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+            MsgWaitForMultipleObjects(0, nullptr, FALSE, 5, QS_ALLINPUT);
+            continue;
+        }
+        if (message.message == WM_KEYDOWN && message.wParam == VK_SHIFT)
+            whenTheKeyCame = PerFilePictures() - before;
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    ASSERT_GE(whenTheKeyCame, 0) << "the key was answered";
+    EXPECT_LE(whenTheKeyCame, 1) << "icons fetched before the key was answered";
+
+    // The rest still come.
+    int shownRows = (int)TreeView_GetVisibleCount(TreeWindow);
+    EXPECT_TRUE(WaitUntil([&] { return PerFilePictures() - before >= shownRows - 1; }, 5000))
+        << PerFilePictures() - before << " icons for " << shownRows << " rows";
+}
+
 TEST_F(Expansion, RecaptionTreeSwitchesSizesOffAndOnAgain)
 {
     AddFile(dev, L"\\Order\\big.bin", std::string(2048, 'b'));
