@@ -16,7 +16,7 @@ namespace {
 
 // The folder whose children wait to be removed after the control's collapse (or none).
 HTREEITEM CollapsedFolder;
-// The main tree is kept from drawing while the control lays out an expansion.
+// The main tree is kept from drawing while the control lays out an expansion or a collapse.
 bool DrawingHeld;
 
 // One debug line: the text and "\r\n" in one call (each call is costly on some systems).

@@ -13,10 +13,10 @@ LRESULT TreeItemExpanding(NMTREEVIEWW *notification);
 LRESULT TreeItemCollapsed(NMTREEVIEWW *notification);
 // Posted to the main window by a collapse of the main tree: DiscardCollapsedChildren.
 const UINT WM_DISCARD_COLLAPSED = WM_USER + 102;
-// Posted to the main window when an expansion holds the main tree's drawing:
+// Posted to the main window when an expansion or a collapse holds the main tree's drawing:
 // ReleaseTreeDrawing.
 const UINT WM_RELEASE_TREE_DRAWING = WM_USER + 103;
-// Lets the main tree draw again after an expansion held it (and has it drawn whole); nothing
+// Lets the main tree draw again after an expansion or a collapse held it (and has it drawn whole); nothing
 // when it is not held.
 void ReleaseTreeDrawing();
 // Removes the children of the folder the user collapsed last in the main tree, unless it is
